@@ -1,0 +1,152 @@
+// Board subsystem: squares, pieces, the Position record, the Move word, the
+// precomputed attack and mask tables, hash keys, FEN/EPD reading and writing,
+// the board display and the consistency checks.
+#pragma once
+
+#include <cstdint>
+
+using Bitboard = uint64_t;
+using Move = uint32_t;
+
+// Squares: h1 = 0, g1 = 1, ..., a1 = 7, h2 = 8, ..., a8 = 63. Square s is bit
+// 63 - s of every ordinary bitboard (h1 is the most significant bit).
+constexpr int NO_KING = 64;
+
+// Piece codes: kind in bits 0..3, colour in bit 4 (set for black).
+enum PieceCode : int {
+    EMPTY = 0,
+    W_PAWN = 1, W_KNIGHT = 2, W_KING = 3, W_BISHOP = 5, W_ROOK = 6, W_QUEEN = 7,
+    B_PAWN = 17, B_KNIGHT = 18, B_KING = 19, B_BISHOP = 21, B_ROOK = 22, B_QUEEN = 23,
+};
+constexpr int BLACK_BIT = 16;
+
+// Letter of each piece code, used by the move print-outs.
+extern const char pieceLetters[25];  // " PNK4BRQ         pnk9brq"
+
+struct Position {
+    Bitboard wKing, wQueen, wBishop, wKnight, wRook, wPawn;
+    Bitboard bKing, bQueen, bBishop, bKnight, bRook, bPawn;
+    Bitboard wPieces, bPieces;
+    Bitboard occupiedA1H8, occupiedH1A8, occupiedL90;
+    int32_t onMove;        // 0 white, 1 black
+    uint32_t castleStat;   // bits 0..3 rights KQkq, bits 4..6 ep file, bit 7 ep possible
+    int32_t gamePly;       // half-moves played; index of the next moveHistory record
+    int32_t wKingSquare;   // NO_KING when there is none
+    int32_t bKingSquare;
+    int32_t mailbox[65];   // piece code per square; entry 64 is a spare slot that stays 0
+    uint64_t hashkey;
+};
+
+// The piece bitboard of a piece code (1..23, not 0, 4, 20); nullptr for others.
+Bitboard* pieceBoard(Position& pos, int code);
+const Bitboard* pieceBoard(const Position& pos, int code);
+
+// Move word: captured (0..4), to (5..10), piece (11..15), from (16..21), special (22..31).
+inline int moveCaptured(Move m) { return int(m & 31); }
+inline int moveTo(Move m) { return int((m >> 5) & 63); }
+inline int movePiece(Move m) { return int((m >> 11) & 31); }
+inline int moveFrom(Move m) { return int((m >> 16) & 63); }
+inline int moveSpecial(Move m) { return int(m >> 22); }
+inline Move makeMoveWord(int from, int piece, int to, int captured, int special = 0) {
+    return (Move(special) << 22) | (Move(from) << 16) | (Move(piece) << 11) | (Move(to) << 5) |
+           Move(captured);
+}
+constexpr int CASTLE_KING_SIDE = 256;   // special value for O-O (bit 30)
+constexpr int CASTLE_QUEEN_SIDE = 512;  // special value for O-O-O (bit 31)
+
+inline int rankOf(int sq) { return sq >> 3; }
+inline int fileOf(int sq) { return sq & 7; }  // 0 = h-file .. 7 = a-file
+// Writes the two-character name of a square ("e4") into out (no terminator).
+void squareName(int sq, char* out);
+
+// ---- Precomputed tables, filled once by initTables() ----
+extern Bitboard squareMask[64];
+extern Bitboard squareMaskL90[64];
+extern Bitboard squareMaskA1H8[64];
+extern Bitboard squareMaskH1A8[64];
+extern int rankShift[64];
+extern int fileShift[64];
+extern const int diagShiftA1H8[64];
+extern const int diagShiftH1A8[64];
+extern Bitboard knightAttacks[64];
+extern Bitboard kingAttacks[64];
+extern Bitboard bishopRays[4][64];  // directions -9, -7, +7, +9
+extern Bitboard rankAttacks[64][256];
+extern Bitboard fileAttacks[64][256];
+extern Bitboard diagAttacksA1H8[64][256];
+extern Bitboard diagAttacksH1A8[64][256];
+extern int direction[64][64];
+extern Bitboard between[64][64];
+extern uint8_t lastBit16[65536];
+extern Bitboard fileMask[8];
+extern Bitboard ranksAbove[8];
+extern Bitboard ranksBelow[8];
+extern const Bitboard sumDiagMask[15];
+extern Bitboard sumDiagMaskInverse[15];
+extern const Bitboard diffDiagMask[15];
+extern Bitboard diffDiagMaskInverse[15];
+
+// Fills every table above and draws the hash keys, in the fixed order.
+void initTables();
+
+// Sliding attack look-ups on the rotated occupancies of a position.
+inline Bitboard rankLookup(const Position& p, int s) {
+    return rankAttacks[s][((p.wPieces | p.bPieces) >> rankShift[s]) & 255];
+}
+inline Bitboard fileLookup(const Position& p, int s) {
+    return fileAttacks[s][(p.occupiedL90 >> fileShift[s]) & 255];
+}
+inline Bitboard diagLookupA1H8(const Position& p, int s) {
+    return diagAttacksA1H8[s][(p.occupiedA1H8 >> diagShiftA1H8[s]) & 255];
+}
+inline Bitboard diagLookupH1A8(const Position& p, int s) {
+    return diagAttacksH1A8[s][(p.occupiedH1A8 >> diagShiftH1A8[s]) & 255];
+}
+
+// Number of set bits.
+inline int bitCount(Bitboard x) {
+#if defined(__GNUC__)
+    return __builtin_popcountll(x);
+#else
+    int n = 0;
+    while (x) { x &= x - 1; ++n; }
+    return n;
+#endif
+}
+
+// Highest-numbered square of a non-empty set (the square of its lowest set bit).
+inline int highestSquare(Bitboard x) {
+#if defined(__GNUC__)
+    return 63 - __builtin_ctzll(x);
+#else
+    if (x & 0xFFFF) return 48 + lastBit16[x & 0xFFFF];
+    if ((x >> 16) & 0xFFFF) return 32 + lastBit16[(x >> 16) & 0xFFFF];
+    if ((x >> 32) & 0xFFFF) return 16 + lastBit16[(x >> 32) & 0xFFFF];
+    return lastBit16[x >> 48];
+#endif
+}
+
+// ---- Random numbers and hash keys ----
+uint32_t random32();
+uint64_t random64();
+extern uint64_t pieceKeys[24][64];  // by piece code and square
+extern uint64_t sideKey;            // white to move
+extern uint64_t castleKey[16];      // by castleStat & 15
+extern uint64_t epKey[8];           // by en-passant file index
+uint64_t computeHashKey(const Position& pos);
+// Advances the generator by (whole seconds of now) mod 200 draws and says how many.
+void warmUpRandom(double clockSeconds);
+
+// ---- FEN and EPD ----
+extern const char* const START_FEN;
+extern char epdId[64];
+extern char epdBestMove[8];
+void readFen(const char* text, Position& pos);
+void parseEpdOperation(const char* op);
+
+// ---- Display and checks ----
+void writeFen(char* out, const Position& pos);  // out holds at least 256 characters
+void displayBoard(const Position& pos, int detail);
+void printBitboard(Bitboard b);
+int compareBoards(const Position& a, const Position& b);
+int checkOccupancy(const Position& pos);

@@ -1,0 +1,39 @@
+// Move machinery: attack maps and check detection, move generation, make and
+// unmake, move notation, perft, divide and move listing.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+constexpr int MOVE_LIST_SIZE = 256;  // every move list a caller provides
+
+// ---- Attack maps (written by computeAttacks) ----
+extern Bitboard pieceAttacks[64];
+extern Bitboard wAttacks;
+extern Bitboard bAttacks;
+extern int inCheck;       // set by genLegalMoves
+extern uint64_t mgnodes;  // genPseudoMoves calls
+void computeAttacks(const Position& pos);
+
+// ---- Generation ----
+int genPseudoMoves(const Position& pos, Move* list);
+int genLegalMoves(const Position& pos, Move* list);
+
+// ---- Make and unmake ----
+extern int ply;          // moves made below the search root
+extern int searchError;  // raised by makeMove on an inconsistent position
+int makeMove(Position& pos, Move& move);
+int unmakeMove(Position& pos, Move& move);
+
+// ---- Notation ----
+void moveToText(char* buf, Move move);  // buf holds 6 characters
+void printMove(int mask, Move move);
+int parseUserMove(const char* text);
+void parseSanMove(const Position& pos, char* out, const char* san);  // out holds 8 characters
+
+// ---- Perft, divide, listing ----
+int perft(int depth);
+uint64_t perftCommand(unsigned depth);
+void divide(unsigned depth);
+void listMoves(const Move* list);

@@ -1,0 +1,78 @@
+// Search: the driver with iterative deepening and the root, alpha-beta,
+// quiescence, the transposition/history/killer tables, the clock and time
+// budget, and the search's output lines.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+// A principal variation; lines longer than the capacity are cut.
+constexpr int PV_CAPACITY = 128;
+struct PvLine {
+    int count;
+    Move moves[PV_CAPACITY];
+};
+
+// ---- Search state (written by the search) ----
+extern int rootDepth;         // iteration depth in tenths of a ply
+extern uint64_t nodes;        // moves made by the search; perft counts leaves in it
+extern int pollnodes;         // poll mask 2^k - 1
+extern int killerPly;         // moves below the root, null moves excluded
+extern Move rootMoves[255];   // root moves, 0-terminated
+extern int bestRoot;          // index of the best root move
+extern int bestScore;         // root score of the last root improvement
+extern int lastScore;         // result of the last root search
+struct RootReport {
+    PvLine line;
+    double elapsed;
+    uint64_t nodes;
+    int depth;  // plies
+};
+extern RootReport rootReport;         // the last root improvement, for the EPD runner
+extern double effectiveBranching;     // printed by the EPD runner
+
+int think(int mode);  // 0 play, 1 ponder, 2 analyse
+int iterate(int depth, Position& pos, PvLine& line);
+void predictMove(Position& pos);
+int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLine& line);
+int quiesce(Position& pos, int depth, int alpha, int beta);
+
+// ---- Transposition, history and killer tables ----
+struct TTEntry {
+    uint64_t key;  // 0 marks an empty entry
+    int32_t depth;
+    int32_t hashf;  // 0 exact, 1 upper bound, 2 lower bound
+    int32_t score;
+    Move move;
+};
+extern TTEntry* trantable;     // N + 8 entries
+extern int64_t ttEntries;      // N, the number of home slots
+extern uint32_t history[64][64];
+extern Move killers[100];
+bool allocateTable(int64_t entries);  // false when the memory cannot be had
+void freeTable();
+void clearTables();
+struct ProbeResult {
+    bool hit;
+    Move hashMove;
+    bool cutoff;
+    int value;
+};
+ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta);
+void storeEntry(uint64_t key, int depth, int hashf, int score, Move move);
+// Returns true when the counters overflowed (and were shifted down).
+bool creditHistory(Move move, int depth);
+void ageHistory();
+
+// ---- Clock and time budget ----
+extern double limitA, limitB, limitC;
+extern int assumedNps;
+double readClock();
+double elapsedSince(double start);  // never negative, also across the clock's wrap
+void budgetTime(int mode);
+void calibrateSpeed();
+
+// ---- Output ----
+void printThinking(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line);
+void printKibitz(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line);

@@ -1,0 +1,93 @@
+// Start-up, the main loop and shutdown.
+#include <cstdio>
+
+#include "book/book.h"
+#include "search/search.h"
+#include "shell/engine_state.h"
+#include "shell/platform.h"
+
+namespace {
+
+// Reads one line from standard input into the ring. At end of input the engine
+// ends as on "quit": the line is queued once and input is never read again.
+void readCommandLine() {
+    char line[LINE_SIZE];
+    if (readInputLine(line, LINE_SIZE) < 0) {
+        ringWrite("quit\n");
+        return;
+    }
+    ringWrite(line);
+}
+
+void startUp() {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    installSignalHandlers();
+    initTables();
+    setStateDefaults();
+    if (readRcFile() != 0) printf("Resource file not found.\n");
+    createLogFile();
+    openBook();
+}
+
+void mainLoop() {
+    while (!exitProgram) {
+        if (!forceMode) {
+            Position copy = mainBoard;
+            if (checkGameEnd(copy)) {
+                printf("Entering forcemode.\n");
+                forceMode = 1;
+            }
+        }
+        if (inSearch == 0 && !forceMode && mainBoard.onMove == computerColor) {
+            think(0);
+        } else if (!exitProgram && inSearch == 0 && !forceMode &&
+                   mainBoard.onMove != computerColor && ponderMode == 2) {
+            think(1);
+        } else {
+            if (ringEmpty()) {
+                readCommandLine();
+                logPrintf(2, "#parsewb from wmain2\n");
+            } else {
+                logPrintf(2, "#parsewb from wmain1\n");
+            }
+            parsewb();
+        }
+        // A termination signal from the GUI ends the engine like quit.
+        if (terminationRequested && !exitProgram) {
+            ringWrite("quit\n");
+            parsewb();
+        }
+    }
+}
+
+void shutDown() {
+    logPrintf(3, "#Exited loop.\n");
+    if (bookOpen) closeBook();
+    logPrintf(3, "#Book closed.\n");
+    freeTable();
+    logPrintf(3, "#closed trantable.\n");
+    if (logstream) {
+        fclose(logstream);
+        logstream = nullptr;
+    }
+    logPrintf(3, "#closed logstream. bye!\n");
+}
+
+}  // namespace
+
+int runEngine() {
+    startUp();
+    int64_t entries = rcHashEntries > 0 ? rcHashEntries : DEFAULT_HASH_ENTRIES;
+    if (!allocateTable(entries)) {
+        printf("Not enough memory to allocate buffer\n");
+        return 1;
+    }
+    calibrateSpeed();
+    clearTables();
+    printf("Welcome to %s\n", ENGINE_NAME);
+    warmUpRandom(readClock());
+    inSearch = 0;
+    mainLoop();
+    shutDown();
+    return 0;
+}
