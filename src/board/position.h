@@ -15,8 +15,18 @@ constexpr int NO_KING = 64;
 // Piece codes: kind in bits 0..3, colour in bit 4 (set for black).
 enum PieceCode : int {
     EMPTY = 0,
-    W_PAWN = 1, W_KNIGHT = 2, W_KING = 3, W_BISHOP = 5, W_ROOK = 6, W_QUEEN = 7,
-    B_PAWN = 17, B_KNIGHT = 18, B_KING = 19, B_BISHOP = 21, B_ROOK = 22, B_QUEEN = 23,
+    W_PAWN = 1,
+    W_KNIGHT = 2,
+    W_KING = 3,
+    W_BISHOP = 5,
+    W_ROOK = 6,
+    W_QUEEN = 7,
+    B_PAWN = 17,
+    B_KNIGHT = 18,
+    B_KING = 19,
+    B_BISHOP = 21,
+    B_ROOK = 22,
+    B_QUEEN = 23,
 };
 constexpr int BLACK_BIT = 16;
 
@@ -28,12 +38,12 @@ struct Position {
     Bitboard bKing, bQueen, bBishop, bKnight, bRook, bPawn;
     Bitboard wPieces, bPieces;
     Bitboard occupiedA1H8, occupiedH1A8, occupiedL90;
-    int32_t onMove;        // 0 white, 1 black
-    uint32_t castleStat;   // bits 0..3 rights KQkq, bits 4..6 ep file, bit 7 ep possible
-    int32_t gamePly;       // half-moves played; index of the next moveHistory record
-    int32_t wKingSquare;   // NO_KING when there is none
+    int32_t onMove;       // 0 white, 1 black
+    uint32_t castleStat;  // bits 0..3 rights KQkq, bits 4..6 ep file, bit 7 ep possible
+    int32_t gamePly;      // half-moves played; index of the next moveHistory record
+    int32_t wKingSquare;  // NO_KING when there is none
     int32_t bKingSquare;
-    int32_t mailbox[65];   // piece code per square; entry 64 is a spare slot that stays 0
+    int32_t mailbox[65];  // piece code per square; entry 64 is a spare slot that stays 0
     uint64_t hashkey;
 };
 
@@ -42,11 +52,21 @@ Bitboard* pieceBoard(Position& pos, int code);
 const Bitboard* pieceBoard(const Position& pos, int code);
 
 // Move word: captured (0..4), to (5..10), piece (11..15), from (16..21), special (22..31).
-inline int moveCaptured(Move m) { return int(m & 31); }
-inline int moveTo(Move m) { return int((m >> 5) & 63); }
-inline int movePiece(Move m) { return int((m >> 11) & 31); }
-inline int moveFrom(Move m) { return int((m >> 16) & 63); }
-inline int moveSpecial(Move m) { return int(m >> 22); }
+inline int moveCaptured(Move m) {
+    return int(m & 31);
+}
+inline int moveTo(Move m) {
+    return int((m >> 5) & 63);
+}
+inline int movePiece(Move m) {
+    return int((m >> 11) & 31);
+}
+inline int moveFrom(Move m) {
+    return int((m >> 16) & 63);
+}
+inline int moveSpecial(Move m) {
+    return int(m >> 22);
+}
 inline Move makeMoveWord(int from, int piece, int to, int captured, int special = 0) {
     return (Move(special) << 22) | (Move(from) << 16) | (Move(piece) << 11) | (Move(to) << 5) |
            Move(captured);
@@ -54,8 +74,12 @@ inline Move makeMoveWord(int from, int piece, int to, int captured, int special 
 constexpr int CASTLE_KING_SIDE = 256;   // special value for O-O (bit 30)
 constexpr int CASTLE_QUEEN_SIDE = 512;  // special value for O-O-O (bit 31)
 
-inline int rankOf(int sq) { return sq >> 3; }
-inline int fileOf(int sq) { return sq & 7; }  // 0 = h-file .. 7 = a-file
+inline int rankOf(int sq) {
+    return sq >> 3;
+}
+inline int fileOf(int sq) {
+    return sq & 7;
+}  // 0 = h-file .. 7 = a-file
 // Writes the two-character name of a square ("e4") into out (no terminator).
 void squareName(int sq, char* out);
 
@@ -109,7 +133,10 @@ inline int bitCount(Bitboard x) {
     return __builtin_popcountll(x);
 #else
     int n = 0;
-    while (x) { x &= x - 1; ++n; }
+    while (x) {
+        x &= x - 1;
+        ++n;
+    }
     return n;
 #endif
 }

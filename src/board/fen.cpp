@@ -1,0 +1,240 @@
+// Reading positions from FEN and EPD text.
+#include <cstdio>
+#include <cstring>
+
+#include "board/position.h"
+#include "shell/engine_state.h"
+
+const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+char epdId[64];
+char epdBestMove[8];
+
+namespace {
+
+constexpr int BOARD_FIELD_SIZE = 256;
+constexpr int OPERATION_SIZE = 256;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+int pieceCodeOf(char c) {
+    switch (c) {
+        case 'P':
+            return W_PAWN;
+        case 'N':
+            return W_KNIGHT;
+        case 'B':
+            return W_BISHOP;
+        case 'R':
+            return W_ROOK;
+        case 'Q':
+            return W_QUEEN;
+        case 'K':
+            return W_KING;
+        case 'p':
+            return B_PAWN;
+        case 'n':
+            return B_KNIGHT;
+        case 'b':
+            return B_BISHOP;
+        case 'r':
+            return B_ROOK;
+        case 'q':
+            return B_QUEEN;
+        case 'k':
+            return B_KING;
+        default:
+            return EMPTY;
+    }
+}
+
+// Copies the whitespace-delimited word number `index` of text (0 = first) into
+// out, cut to outSize - 1 characters; empty when there is no such word.
+void wordAt(const char* text, int index, char* out, int outSize) {
+    out[0] = 0;
+    const char* p = text;
+    for (int i = 0;; ++i) {
+        while (*p && isSpace(*p)) ++p;
+        if (!*p) return;
+        int n = 0;
+        while (p[n] && !isSpace(p[n])) ++n;
+        if (i == index) {
+            if (n > outSize - 1) n = outSize - 1;
+            memcpy(out, p, size_t(n));
+            out[n] = 0;
+            return;
+        }
+        p += n;
+    }
+}
+
+int leadingNumber(const char* word) {
+    const char* p = word;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    long long value = 0;
+    while (*p >= '0' && *p <= '9' && value < 100000000) value = value * 10 + (*p++ - '0');
+    return int(negative ? -value : value);
+}
+
+// Copies one operation into the operation buffer, cut to 255 characters.
+void copyOperation(char* op, const char* from, size_t length) {
+    if (length >= OPERATION_SIZE - 1) {
+        printf("ERROR: token>255\n");
+        length = OPERATION_SIZE - 1;
+    }
+    memcpy(op, from, length);
+    op[length] = 0;
+}
+
+}  // namespace
+
+void parseEpdOperation(const char* op) {
+    char opcode[64];
+    wordAt(op, 0, opcode, sizeof opcode);
+    if (strcmp(opcode, "id") == 0) {
+        wordAt(op, 1, epdId, sizeof epdId);
+        printf("parsed: id=%s\n", epdId);
+    } else if (strcmp(opcode, "bm") == 0) {
+        wordAt(op, 1, epdBestMove, sizeof epdBestMove);
+        printf("parsed: bm=%s\n", epdBestMove);
+        char second[8];
+        wordAt(op, 2, second, sizeof second);
+        if (strlen(op) > strlen(epdBestMove) + 3 && second[0]) printf("parsed: bm=%s\n", second);
+    } else if (strcmp(opcode, "sd") == 0) {
+        char word[64];
+        wordAt(op, 1, word, sizeof word);
+        fixedDepth = leadingNumber(word);
+        printf("searchDepth set at %d\n", fixedDepth);
+    } else {
+        printf("not parsed:%s\n", op);
+    }
+}
+
+void readFen(const char* text, Position& pos) {
+    int savedPly = pos.gamePly;
+    memset(&pos, 0, sizeof pos);
+    pos.gamePly = savedPly;
+    pos.onMove = 2;
+    pos.wKingSquare = NO_KING;
+    pos.bKingSquare = NO_KING;
+
+    // The board field, read from its last character (h1) to its first (a8).
+    size_t textLength = strlen(text);
+    int fieldLength = 0;
+    while (fieldLength < BOARD_FIELD_SIZE - 1 && text[fieldLength] && !isSpace(text[fieldLength]))
+        ++fieldLength;
+    int k = 0;
+    bool overfull = false;
+    for (int i = fieldLength - 1; i >= 0; --i) {
+        char c = text[i];
+        int code = pieceCodeOf(c);
+        if (code != EMPTY) {
+            if (k < 64) {
+                *pieceBoard(pos, code) |= squareMask[k];
+                pos.mailbox[k] = code;
+                if (code == W_KING) pos.wKingSquare = k;
+                if (code == B_KING) pos.bKingSquare = k;
+            } else {
+                overfull = true;
+            }
+            ++k;
+        } else if (c >= '1' && c <= '8') {
+            k += c - '0';
+        } else if (c == '/') {
+            if (k % 8 != 0) printf("Error(Bad FEN): not 8 per row\n");
+        } else {
+            printf("Error (Unknown FEN character %c)\n", c);
+            ++k;
+        }
+    }
+    // Pieces beyond the 64th square have nowhere to stand.
+    if (overfull) printf("Error(Bad FEN): more than 64 squares, extra pieces ignored\n");
+
+    pos.wPieces = pos.wKing | pos.wQueen | pos.wBishop | pos.wKnight | pos.wRook | pos.wPawn;
+    pos.bPieces = pos.bKing | pos.bQueen | pos.bBishop | pos.bKnight | pos.bRook | pos.bPawn;
+    for (int s = 0; s < 64; ++s) {
+        if ((pos.wPieces | pos.bPieces) & squareMask[s]) {
+            pos.occupiedA1H8 |= squareMaskA1H8[s];
+            pos.occupiedH1A8 |= squareMaskH1A8[s];
+            pos.occupiedL90 |= squareMaskL90[s];
+        }
+    }
+
+    // Colour, one blank after the board field. A text that ends earlier has no
+    // colour: the side to move stays unset, as for an unknown letter.
+    size_t at = size_t(fieldLength) + 1;
+    if (at < textLength) {
+        char c = text[at];
+        if (c == 'w')
+            pos.onMove = 0;
+        else if (c == 'b')
+            pos.onMove = 1;
+        else
+            printf("Error: Invalid FEN color(%c)\n", c);
+    } else {
+        printf("Error: Invalid FEN color()\n");
+    }
+
+    // Castling rights: up to five characters until a blank.
+    at = size_t(fieldLength) + 3;
+    if (at <= textLength) {
+        for (int n = 0; n < 5 && at < textLength && !isBlank(text[at]); ++n, ++at) {
+            switch (text[at]) {
+                case 'K':
+                    pos.castleStat += 1;
+                    break;
+                case 'Q':
+                    pos.castleStat += 2;
+                    break;
+                case 'k':
+                    pos.castleStat += 4;
+                    break;
+                case 'q':
+                    pos.castleStat += 8;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (at < textLength && isBlank(text[at])) ++at;
+    } else {
+        at = textLength;
+    }
+
+    // En passant: a file letter sets the state; the rank digit is not looked at.
+    if (at < textLength) {
+        char c = text[at];
+        if (c == '-') {
+            ++at;
+        } else if (c >= 'a' && c <= 'h') {
+            pos.castleStat = (pos.castleStat & 15) + 128 + 16 * unsigned('h' - c);
+            at += at + 1 < textLength ? 2 : 1;
+        }
+    }
+
+    // EPD operations, separated by ';'.
+    while (at < textLength && isBlank(text[at])) ++at;
+    char op[OPERATION_SIZE];
+    for (;;) {
+        const char* semicolon = strchr(text + at, ';');
+        if (!semicolon) break;
+        copyOperation(op, text + at, size_t(semicolon - (text + at)));
+        size_t n = strlen(op);
+        while (n > 0 && isBlank(op[n - 1])) op[--n] = 0;
+        if (n <= 1)
+            printf("Error: NULL token\n");
+        else
+            parseEpdOperation(op);
+        at = size_t(semicolon - text) + 1;
+        while (at < textLength && isBlank(text[at])) ++at;
+    }
+    copyOperation(op, text + at, textLength - at);
+    if (strlen(op) >= 2) parseEpdOperation(op);
+
+    pos.hashkey = computeHashKey(pos);
+}
