@@ -110,7 +110,8 @@ extern Bitboard sumDiagMaskInverse[15];
 extern const Bitboard diffDiagMask[15];
 extern Bitboard diffDiagMaskInverse[15];
 
-// Fills every table above and draws the hash keys, in the fixed order.
+// Fills every table above and draws the hash keys, in the fixed order. Later
+// calls do nothing.
 void initTables();
 
 // Sliding attack look-ups on the rotated occupancies of a position.

@@ -12,16 +12,28 @@ int fileShift[64];
 
 // Right shift that brings a square's diagonal into the low bits of the rotated
 // occupancy; rows are ranks 1..8, columns file index 0 (h) .. 7 (a).
+// clang-format off
 const int diagShiftA1H8[64] = {
-    63, 61, 58, 54, 49, 43, 36, 28, 61, 58, 54, 49, 43, 36, 28, 21, 58, 54, 49, 43, 36, 28,
-    21, 15, 54, 49, 43, 36, 28, 21, 15, 10, 49, 43, 36, 28, 21, 15, 10, 6,  43, 36, 28, 21,
-    15, 10, 6,  3,  36, 28, 21, 15, 10, 6,  3,  1,  28, 21, 15, 10, 6,  3,  1,  0,
+    63, 61, 58, 54, 49, 43, 36, 28,
+    61, 58, 54, 49, 43, 36, 28, 21,
+    58, 54, 49, 43, 36, 28, 21, 15,
+    54, 49, 43, 36, 28, 21, 15, 10,
+    49, 43, 36, 28, 21, 15, 10,  6,
+    43, 36, 28, 21, 15, 10,  6,  3,
+    36, 28, 21, 15, 10,  6,  3,  1,
+    28, 21, 15, 10,  6,  3,  1,  0,
 };
 const int diagShiftH1A8[64] = {
-    28, 36, 43, 49, 54, 58, 61, 63, 21, 28, 36, 43, 49, 54, 58, 61, 15, 21, 28, 36, 43, 49,
-    54, 58, 10, 15, 21, 28, 36, 43, 49, 54, 6,  10, 15, 21, 28, 36, 43, 49, 3,  6,  10, 15,
-    21, 28, 36, 43, 1,  3,  6,  10, 15, 21, 28, 36, 0,  1,  3,  6,  10, 15, 21, 28,
+    28, 36, 43, 49, 54, 58, 61, 63,
+    21, 28, 36, 43, 49, 54, 58, 61,
+    15, 21, 28, 36, 43, 49, 54, 58,
+    10, 15, 21, 28, 36, 43, 49, 54,
+     6, 10, 15, 21, 28, 36, 43, 49,
+     3,  6, 10, 15, 21, 28, 36, 43,
+     1,  3,  6, 10, 15, 21, 28, 36,
+     0,  1,  3,  6, 10, 15, 21, 28,
 };
+// clang-format on
 
 Bitboard knightAttacks[64];
 Bitboard kingAttacks[64];
@@ -228,6 +240,10 @@ void buildMaskTables() {
 void generateHashKeys();  // hashkeys.cpp
 
 void initTables() {
+    // The keys come from the generator's first draws: build everything once only.
+    static bool built = false;
+    if (built) return;
+    built = true;
     buildSquareTables();
     generateHashKeys();
     buildLeaperTables();

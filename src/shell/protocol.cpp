@@ -35,6 +35,9 @@ void cmdSetboard(const char* line) {
     const char* text = length > 9 ? line + 9 : "";
     strncpy(fen, text, sizeof fen - 1);
     fen[sizeof fen - 1] = 0;
+    // The line end is not part of the position text.
+    size_t n = strlen(fen);
+    while (n > 0 && (fen[n - 1] == '\n' || fen[n - 1] == '\r')) fen[--n] = 0;
     readFen(fen, mainBoard);
     startTime = readClock();
     strcpy(gameRecord, "8");
