@@ -1,11 +1,25 @@
 // Opening book: the text book of move lines, its probe and the book upgrade.
+//
+// The book is a text file of lines of equal length, read as fixed-size records:
+// line i starts at byte i * bookRecordSize. A line holds a 7-column score and
+// then the moves in coordinate notation, 4 characters each, without separators.
+// Lines that begin with the same moves stand next to each other (the file is
+// sorted by its move text), so a probe finds the lines that continue the game
+// as one block.
 #pragma once
 
-extern int bookOpen;        // 1 while the book file is open
-extern int bookLineCount;   // lines in the book (0 when none is open)
-extern int bookRecordSize;  // bytes of one line, line end included
+constexpr int BOOK_LINE_SIZE = 256;  // a book line is read as at most 255 characters
+constexpr int BOOK_SCORE_WIDTH = 7;  // score columns in front of the moves
 
-int openBook();     // uses rcBookName; 0 when the book is open
-int probeBook();    // 1 when a book move was played on mainBoard and announced
+extern int bookOpen;        // 1 while the book file is open; written by book.cpp
+extern int bookLineCount;   // lines in the book (0 when none is open); written by book.cpp
+extern int bookRecordSize;  // bytes of one line, line end included; written by book.cpp
+
+int openBook();   // uses rcBookName; 0 when the book is open
+int probeBook();  // 1 when a book move was played on mainBoard and announced
 void closeBook();
 int upgradeBook();  // writes NAME.upg.txt; 0 on success
+
+// Reads record index of the open book into line (BOOK_LINE_SIZE characters).
+// False when no book is open or the record cannot be read (line is then empty).
+bool readBookRecord(int index, char* line);

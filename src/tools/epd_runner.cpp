@@ -1,0 +1,76 @@
+// The EPD test-suite runner: every record of a suite is searched for a fixed
+// time and its result line goes to the console, the log and NAME.ban.
+#include <cstdio>
+#include <cstring>
+
+#include "moves/moves.h"
+#include "search/search.h"
+#include "shell/engine_state.h"
+#include "tools/tools.h"
+
+namespace {
+
+constexpr int EPD_LINE_SIZE = 1024;
+constexpr int MAX_RUN_PLY = 700;  // the move counter starts again below this
+constexpr int RUN_START_PLY = 3;
+
+void printResultLine(const char* expected) {
+    logPrintf(7, "%s %8s %8s %2d %6d %10.2lf %10d ebf=%5.1lf ", epdId, epdBestMove, expected,
+              rootReport.depth, bestScore, rootReport.elapsed, int(uint32_t(rootReport.nodes)),
+              effectiveBranching);
+    const PvLine& line = rootReport.line;
+    for (int i = 0; i < line.count && i < PV_CAPACITY; ++i) {
+        char text[6];
+        moveToText(text, line.moves[i]);
+        logPrintf(7, "%s ", text);
+    }
+    logPrintf(7, "\n");
+}
+
+}  // namespace
+
+int runEpdSuite(const char* fileName, double seconds) {
+    FILE* suite = fopen(fileName, "r");
+    if (!suite) {
+        logPrintf(3, "Cannot open EPD file.\n");
+        return 1;
+    }
+    // The result file is named after the suite; a name that does not fit is
+    // refused rather than cut into the name of another file.
+    char resultName[TOOL_NAME_SIZE];
+    int length = snprintf(resultName, sizeof resultName, "%s.ban", fileName);
+    FILE* result = length < int(sizeof resultName) ? fopen(resultName, "w") : nullptr;
+    if (!result) {
+        printf("Cannot create log file.\n");
+        fclose(suite);
+        return 1;
+    }
+    analysisStream = result;
+    logPrintf(7, "analysis file: %s   time: %5.2f sec\n", resultName, seconds);
+
+    rewind(suite);
+    inSearch = 1;
+    mainBoard.gamePly = RUN_START_PLY;
+    char line[EPD_LINE_SIZE];
+    // A quit or exit during the run ends it after the record under search.
+    while (!exitProgram && fgets(line, sizeof line, suite)) {
+        if (mainBoard.gamePly > MAX_RUN_PLY) mainBoard.gamePly = RUN_START_PLY;
+        if (strlen(line) < 2) continue;
+        logPrintf(3, "\n%s", line);
+        readFen(line, mainBoard);
+        char expected[8];
+        parseSanMove(mainBoard, expected, epdBestMove);
+        comptime = seconds;
+        clearTables();
+        think(2);
+        printResultLine(expected);
+        ++mainBoard.gamePly;
+    }
+
+    fclose(result);
+    analysisStream = nullptr;
+    fclose(suite);
+    logPrintf(3, "Done EPD\n");
+    inSearch = 0;
+    return 0;
+}
