@@ -1,22 +1,199 @@
 // The engine's own test and analysis commands.
+#include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
+#include "book/book.h"
+#include "moves/moves.h"
+#include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
+#include "tools/tools.h"
 
-void cmdDisplay(const char*) { displayBoard(mainBoard, 1); }
+namespace {
+
+// Built-in test positions of bench, test and set.
+constexpr const char* P1 = "rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -";
+constexpr const char* P2 = "r1b2k1r/p4pbp/nq1p1Q2/2pP4/1p2R2N/6P1/P3PPBP/4K2R w - -";
+constexpr const char* P3 = "7r/p5p1/5k2/P2pNp1P/1P1P2p1/6K1/5P2/8 w - -";
+constexpr const char* P4 = "4nkr1/pp6/5P2/2R5/2P5/4P3/PB2KP2/8 w - - bm e4";
+constexpr const char* P5 = "5r2/8/R4n2/5k2/2P5/4P3/PB2KP2/8 w - - bm Rxf6+";
+constexpr const char* P6 = "4n3/r7/2P1K3/P7/5P1k/2B1P3/8/6R1 w - - bm Be5";
+constexpr const char* P7 = "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -";
+constexpr const char* P8 = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -";
+constexpr const char* P9 = "r4rk1/n1pp1ppp/p7/1pqPp3/6n1/PB1PPN1P/1PP3P1/R3QRK1 b - - bm Nxe3";
+constexpr const char* P10 = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* FEN6 = "8/8/4Pk1p/3K1Ppr/8/8/R7/8 w - g6";
+constexpr const char* WAC232 = "1R2rq1k/2p3p1/Q2p1pPp/8/4P3/8/P1r3PP/1R4K1 w - - 0 1 bm Qb5 Rxe8";
+constexpr const char* WAC49 = "2b3k1/4rrpp/p2p4/2pP2RQ/1pP1Pp1N/1P3P1P/1q6/6RK w - - 0 1";
+constexpr const char* WAC109 =
+    "rn2k1nr/pbp2ppp/3q4/1p2N3/2p5/QP6/PB1PPPPP/R3KB1R b KQkq - 0 1 bm c3";
+// The en-passant field of this one is the single byte 0x96, an unreadable field.
+constexpr const char* WAC109B = "rn2k1nr/pb3ppp/8/1p2B3/8/1P6/P2PPPPP/R3KB1R b KQkq \x96";
+
+struct BenchPosition {
+    const char* label;
+    const char* fen;
+    int depth;
+};
+constexpr BenchPosition benchPositions[] = {
+    {"\ntestpos1\n", P1, 6},   {"\ntestpos2\n", P2, 7}, {"\ntestpos3\n", P3, 10},
+    {"\ntestpos4\n", P4, 9},   {"\ntestpos5\n", P5, 8}, {"\ntestpos6\n", P6, 8},
+    {"\ntestpos7\n", P7, 32},  {"\ntestpos8\n", P8, 6}, {"\ntestpos9\n", P9, 7},
+    {"\ntestpos10\n", P10, 4},
+};
+constexpr int BENCH_TIMED_POSITIONS = 3;  // elapsed time is printed after these
+constexpr double BENCH_SECONDS = 1000.0;
+
+struct PerftCheck {
+    const char* fen;
+    uint64_t expected;
+};
+constexpr PerftCheck perftChecks[] = {
+    {START, 4865609}, {P10, 193690690}, {P1, 18365789}, {P2, 39918895}, {P3, 846746},
+};
+constexpr int TEST_DEPTH = 5;
+
+struct NamedPosition {
+    const char* name;
+    const char* format;
+    const char* fen;
+};
+constexpr NamedPosition namedPositions[] = {
+    {"kiwi", "kiwi: %s\n", P10},
+    {"bench", "FEN3: %s\n", P8},
+    {"FEN2", "FEN2: %s\n", P2},
+    {"FEN3", "FEN3: %s\n", P3},
+    {"FEN6", "FEN6: %s\n", FEN6},
+    {"fine70", "fine70: %s\n", P7},
+    {"55", "fine55: %s\n", P9},
+    {"WAC232", "WAC232: %s\n", WAC232},
+    {"WAC49", "WAC49: %s\n", WAC49},
+    {"WAC109", "WAC109: %s\n", WAC109},
+    {"WAC109b", "WAC109b: %s\n", WAC109B},
+};
+
+// Reads the file-name argument of a command; a name longer than the argument
+// buffer is refused with a message (false), never cut into another file's name.
+bool fileArgument(const char* line, const char* name, char* out, int outSize) {
+    if (commandArgument(line, name, 0, ArgKind::File, out, outSize)) return true;
+    printf("Error (%s): file name too long, at most 63 characters.\n", name);
+    return false;
+}
+
+// Commands that replace mainBoard, or run a search or a count of their own on
+// the search's tables and counters, must not run inside a search: arriving
+// through the input poll they are pushed back and carried out once the search
+// has ended. A ponder search only ends when a command stops it, so it is
+// stopped first; otherwise the waiting line would hold up every later one.
+bool deferDuringSearch() {
+    if (inSearch == 0) return false;
+    if (inPonder) endSearch = 3;
+    pushBackCommand();
+    return true;
+}
+
+}  // namespace
+
+void cmdDisplay(const char*) {
+    displayBoard(mainBoard, 1);
+}
+
+void cmdBench(const char*) {
+    if (deferDuringSearch()) return;
+    double t0 = readClock();
+    uint64_t total = 0;
+    int index = 0;
+    for (const BenchPosition& b : benchPositions) {
+        // A quit or exit during the benchmark ends it after the search under way.
+        if (exitProgram) break;
+        printf("%s", b.label);
+        readFen(b.fen, mainBoard);
+        comptime = BENCH_SECONDS;
+        fixedDepth = b.depth;
+        think(2);
+        total += nodes;
+        if (++index <= BENCH_TIMED_POSITIONS) printf("Elapsed time %6.1lf\n", elapsedSince(t0));
+    }
+    printf("Total bench nodes: %" PRIu64 "\n", total);
+    printf("Total elapsed time %6.1lf\n", elapsedSince(t0));
+}
+
+void cmdTest(const char*) {
+    if (deferDuringSearch()) return;
+    startTime = readClock();
+    // perftCommand takes its own start time; the total is measured from here.
+    const double t0 = startTime;
+    for (const PerftCheck& check : perftChecks) {
+        readFen(check.fen, mainBoard);
+        uint64_t count = perftCommand(TEST_DEPTH);
+        fputs(count == check.expected ? "pass\n" : "FAIL!\n", stdout);
+    }
+    printf("Total time: %lf seconds\n", elapsedSince(t0));
+}
+
+void cmdSet(const char* line) {
+    if (deferDuringSearch()) return;
+    char name[64];
+    commandArgument(line, "set", 0, ArgKind::Plain, name, sizeof name);
+    for (const NamedPosition& p : namedPositions) {
+        if (strcmp(name, p.name) != 0) continue;
+        printf(p.format, p.fen);
+        readFen(p.fen, mainBoard);
+        return;
+    }
+}
+
+void cmdStatus(const char*) {
+    printf("inSearch=%d endSearch=%d inPonder=%d\n", inSearch, endSearch, inPonder);
+    printf("fixedDepth=%d\n", fixedDepth);
+    displayBoard(mainBoard, 1);
+    double filled = 0;
+    if (trantable)
+        for (int64_t i = 0; i < ttEntries; ++i)
+            if (trantable[i].key != 0) filled += 1;
+    double entries = double(ttEntries);
+    printf("Hash table: %d entries, %f filled = %f pct filled.\n", int(ttEntries), filled,
+           entries > 0 ? filled / entries : 0.0);
+}
+
+void cmdHistory(const char*) {
+    for (int j = 0; j < mainBoard.gamePly && j < MOVE_HISTORY_SIZE; ++j) {
+        printf("move %d, ", j);
+        printMove(1, moveHistory[j].move);
+        printf(" score: %d\n", moveHistory[j].score);
+    }
+}
+
+void cmdEpdscore(const char* line) {
+    if (deferDuringSearch()) return;
+    char fileName[64];
+    char secondsWord[64];
+    if (!fileArgument(line, "epdscore", fileName, sizeof fileName)) return;
+    commandArgument(line, "epdscore", 1, ArgKind::Plain, secondsWord, sizeof secondsWord);
+    double seconds = parseNumber(secondsWord);
+    if (seconds < 0.05) seconds = 1.0;
+    runEpdSuite(fileName, seconds);
+}
+
+void cmdBook(const char* line) {
+    if (deferDuringSearch()) return;
+    char fileName[64];
+    if (!fileArgument(line, "book", fileName, sizeof fileName)) return;
+    convertGameFile(fileName);
+}
+
+void cmdUpgrade(const char*) {
+    if (deferDuringSearch()) return;
+    printf("begin book upgrade...\n");
+    upgradeBook();
+    printf("finished book upgrade.\n");
+}
 
 // Not yet built.
-void cmdBench(const char*) {}
-void cmdBook(const char*) {}
 void cmdDivide(const char*) {}
-void cmdEpdscore(const char*) {}
 void cmdEval(const char*) {}
-void cmdHistory(const char*) {}
 void cmdList(const char*) {}
 void cmdPerft(const char*) {}
 void cmdSee(const char*) {}
-void cmdSet(const char*) {}
-void cmdStatus(const char*) {}
-void cmdTest(const char*) {}
-void cmdUpgrade(const char*) {}
