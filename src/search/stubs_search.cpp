@@ -6,7 +6,6 @@
 
 int rootDepth;
 uint64_t nodes;
-int pollnodes = 0x7ffff;
 int killerPly;
 Move rootMoves[255];
 int bestRoot;
@@ -18,8 +17,6 @@ TTEntry* trantable;
 int64_t ttEntries;
 uint32_t history[64][64];
 Move killers[100];
-double limitA = 10, limitB = 10, limitC = 10;
-int assumedNps = 300000;
 
 int think(int) { return 0; }
 bool allocateTable(int64_t entries) {
@@ -29,7 +26,3 @@ bool allocateTable(int64_t entries) {
 }
 void freeTable() { free(trantable); trantable = nullptr; }
 void clearTables() {}
-double readClock() { return wallClockSeconds(); }
-double elapsedSince(double start) { return readClock() - start; }
-void budgetTime(int) {}
-void calibrateSpeed() {}

@@ -1,11 +1,12 @@
 // The command interpreter: takes one line from the ring, finds its command by
 // the first word and runs the handler.
+#include "shell/commands.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "shell/commands.h"
 #include "shell/engine_state.h"
 
 namespace {
@@ -18,25 +19,54 @@ struct CommandEntry {
 
 // Matched in this order; the first exact match wins.
 const CommandEntry commandTable[] = {
-    {"xboard", cmdXboard},     {"?", cmdQuestion},       {"accepted", cmdAccepted},
-    {"bench", cmdBench},       {"book", cmdBook},        {"display", cmdDisplay},
-    {"d", cmdDisplay},         {"divide", cmdDivide},    {"easy", cmdEasy},
-    {"epdscore", cmdEpdscore}, {"eval", cmdEval},        {"exit", cmdExit},
-    {"force", cmdForce},       {"go", cmdGo},            {"hard", cmdHard},
-    {"h", cmdHistory},         {"history", cmdHistory},  {"kibitz", cmdKibitz},
-    {"level", cmdLevel},       {"list", cmdList},        {"new", cmdNew},
-    {"nokibitz", cmdNokibitz}, {"nopost", cmdNopost},    {"otim", cmdOtim},
-    {"perft", cmdPerft},       {"ping", cmdPing},        {"post", cmdPost},
-    {"protover", cmdProtover}, {"quit", cmdQuit},        {"random", cmdRandom},
-    {"rejected", cmdRejected}, {"result", cmdResult},    {"sd", cmdSd},
-    {"see", cmdSee},           {"set", cmdSet},          {"setboard", cmdSetboard},
-    {"status", cmdStatus},     {"test", cmdTest},        {"time", cmdTime},
-    {"upgrade", cmdUpgrade},   {"usermove", cmdUsermove},
+    {"xboard", cmdXboard},
+    {"?", cmdQuestion},
+    {"accepted", cmdAccepted},
+    {"bench", cmdBench},
+    {"book", cmdBook},
+    {"display", cmdDisplay},
+    {"d", cmdDisplay},
+    {"divide", cmdDivide},
+    {"easy", cmdEasy},
+    {"epdscore", cmdEpdscore},
+    {"eval", cmdEval},
+    {"exit", cmdExit},
+    {"force", cmdForce},
+    {"go", cmdGo},
+    {"hard", cmdHard},
+    {"h", cmdHistory},
+    {"history", cmdHistory},
+    {"kibitz", cmdKibitz},
+    {"level", cmdLevel},
+    {"list", cmdList},
+    {"new", cmdNew},
+    {"nokibitz", cmdNokibitz},
+    {"nopost", cmdNopost},
+    {"otim", cmdOtim},
+    {"perft", cmdPerft},
+    {"ping", cmdPing},
+    {"post", cmdPost},
+    {"protover", cmdProtover},
+    {"quit", cmdQuit},
+    {"random", cmdRandom},
+    {"rejected", cmdRejected},
+    {"result", cmdResult},
+    {"sd", cmdSd},
+    {"see", cmdSee},
+    {"set", cmdSet},
+    {"setboard", cmdSetboard},
+    {"status", cmdStatus},
+    {"test", cmdTest},
+    {"time", cmdTime},
+    {"upgrade", cmdUpgrade},
+    {"usermove", cmdUsermove},
 };
 
 constexpr int COMMAND_WORD_SIZE = 64;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The first whitespace-delimited word of the line. A word of 64 or more
 // characters does not fit the command-word buffer and reads as empty.

@@ -1,21 +1,129 @@
-// Configuration file and log: readRcFile, createLogFile and logPrintf.
+// Configuration file and log: readRcFile, parseRcLine, createLogFile and
+// logPrintf.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
+#include "shell/commands.h"
 #include "shell/engine_state.h"
+#include "shell/platform.h"
 
 char rcBookName[96] = "";
 int64_t rcHashEntries = 0;
 FILE* logstream = nullptr;
 FILE* analysisStream = nullptr;
 
-// Stand-ins until the configuration reader lands.
-int readRcFile() {
-    printf("Cannot open RC file.\n");
-    return 1;
+namespace {
+
+constexpr int RC_LINE_SIZE = 256;
+constexpr int ENTRY_BYTES = 24;
+constexpr int MAX_HASH_MB = 2147;
+
+// Copies the first blank-separated word starting at *p into out (room for
+// outSize characters with the terminator) and moves *p past it. False when
+// there is no word.
+bool nextWord(const char** p, char* out, int outSize) {
+    const char* s = *p;
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\v' || *s == '\f') ++s;
+    int n = 0;
+    while (s[n] && !(s[n] == ' ' || s[n] == '\t' || s[n] == '\n' || s[n] == '\r' || s[n] == '\v' ||
+                     s[n] == '\f'))
+        ++n;
+    *p = s + n;
+    if (n == 0) {
+        out[0] = 0;
+        return false;
+    }
+    if (n > outSize - 1) n = outSize - 1;
+    memcpy(out, s, size_t(n));
+    out[n] = 0;
+    return true;
 }
-void parseRcLine(const char*) {}
-int createLogFile() { return 1; }
+
+}  // namespace
+
+void parseRcLine(const char* line) {
+    char option[RC_LINE_SIZE];
+    char value[RC_LINE_SIZE];
+    const char* p = line;
+    // A line of blanks holds no option: it is skipped like an empty line.
+    if (!nextWord(&p, option, sizeof option)) return;
+    nextWord(&p, value, sizeof value);  // a missing value reads as empty, so as 0
+    int number = parseNumber(value);
+
+    if (strcmp(option, "book") == 0) {
+        // A name that does not fit is refused rather than cut: a cut name
+        // would open some other file.
+        if (strlen(value) >= sizeof rcBookName) {
+            printf("Error (book name longer than %d characters): %s\n", int(sizeof rcBookName) - 1,
+                   value);
+            return;
+        }
+        strcpy(rcBookName, value);
+    } else if (strcmp(option, "hash") == 0) {
+        // Megabytes of 10^6 bytes. Sizes past 2147 MB are not supported and
+        // are cut to it; a size that gives no entry leaves the default.
+        if (number > MAX_HASH_MB) {
+            printf("# Hash size %d MB is too large, using %d MB.\n", number, MAX_HASH_MB);
+            number = MAX_HASH_MB;
+        }
+        if (number <= 0)
+            printf("# Hash size %d MB gives no table, using the default of %d MB.\n", number,
+                   int(DEFAULT_HASH_ENTRIES * ENTRY_BYTES / 1000000));
+        rcHashEntries = number > 0 ? int64_t(number) * 1000000 / ENTRY_BYTES : 0;
+    } else if (strcmp(option, "kibitz") == 0) {
+        kibitzMode = 1;
+        printf("tellics kibitz kibitz is on.\n");
+    } else if (strcmp(option, "resign") == 0) {
+        printf("# Resign Threshold set to %d\n", number);
+        if (number < 0) {
+            printf("Invalid resign threshold.  Default 1000 set.\n");
+            number = 1000;
+        }
+        resignThreshold = number;
+    } else {
+        printf("Error (unknown RC command): %s\n", option);
+    }
+}
+
+int readRcFile() {
+    FILE* f = fopen("Skarvel.rc", "r");
+    if (!f) {
+        printf("Cannot open RC file.\n");
+        return 1;
+    }
+    char line[RC_LINE_SIZE];
+    while (fgets(line, sizeof line, f)) {
+        size_t length = strlen(line);
+        // A line longer than the buffer is cut: the rest of it is dropped, so
+        // it never comes back as an option line of its own.
+        if (length == sizeof line - 1 && line[length - 1] != '\n') {
+            int c;
+            while ((c = fgetc(f)) != EOF && c != '\n') {
+            }
+        }
+        if (line[0] == '#' || length <= 1) continue;
+        parseRcLine(line);
+    }
+    fclose(f);
+    return 0;
+}
+
+int createLogFile() {
+    char name[] = "SkarvelABC.log";
+    name[7] = char('A' + secureRandom32() % 26);
+    name[8] = char('A' + secureRandom32() % 26);
+    printf("logfile=%s\n", name);
+    logstream = fopen(name, "w");
+    if (!logstream) {
+        printf("Cannot create log file.\n");
+        return 1;
+    }
+    int year, month, day;
+    localDate(&year, &month, &day);
+    fprintf(logstream, "[Date \"%d.%d.%d\"]\n", year, month, day);
+    return 0;
+}
 
 void logPrintf(int mask, const char* format, ...) {
     FILE* destinations[3] = {stdout, logstream, analysisStream};

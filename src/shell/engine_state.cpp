@@ -1,9 +1,9 @@
 // The engine's process-wide state: flags, clock settings, the game record and
 // the command ring.
+#include "shell/engine_state.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "shell/engine_state.h"
 
 int exitProgram = 0;
 int inSearch = 0;
@@ -47,7 +47,9 @@ void setStateDefaults() {
     mainBoard.gamePly = 0;
 }
 
-bool ringEmpty() { return commandBuffer.cmdRead == commandBuffer.cmdWrite; }
+bool ringEmpty() {
+    return commandBuffer.cmdRead == commandBuffer.cmdWrite;
+}
 
 void ringWrite(const char* line) {
     char* slot = commandBuffer.slots[commandBuffer.cmdWrite];

@@ -40,11 +40,11 @@ struct MoveRecord {
     uint64_t key;   // hash key of the position after the move
     int32_t score;  // engine's score of its own move, white's point of view
 };
-extern Position mainBoard;                           // the game's current position
-extern MoveRecord moveHistory[MOVE_HISTORY_SIZE];    // indexed by gamePly
+extern Position mainBoard;                         // the game's current position
+extern MoveRecord moveHistory[MOVE_HISTORY_SIZE];  // indexed by gamePly
 constexpr int GAME_RECORD_SIZE = 4090;
-extern char gameRecord[GAME_RECORD_SIZE];            // coordinate moves, concatenated
-extern int lastIrreversible;                         // gamePly after the last capture/pawn move
+extern char gameRecord[GAME_RECORD_SIZE];  // coordinate moves, concatenated
+extern int lastIrreversible;               // gamePly after the last capture/pawn move
 
 // ---- Command ring (main loop, polling, parsewb) ----
 constexpr int RING_SLOTS = 20;

@@ -1,4 +1,6 @@
 // Program entry: the engine takes no command-line arguments.
 #include "shell/engine_state.h"
 
-int main() { return runEngine(); }
+int main() {
+    return runEngine();
+}

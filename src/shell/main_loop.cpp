@@ -8,8 +8,10 @@
 
 namespace {
 
-// Reads one line from standard input into the ring. At end of input the engine
-// ends as on "quit": the line is queued once and input is never read again.
+// Reads one line from standard input into the ring (blocking). At end of
+// input, after a read error or a termination request the engine ends as on
+// "quit": the reader then answers at once, so a stale slot is never carried
+// out again and the loop never waits on a closed input.
 void readCommandLine() {
     char line[LINE_SIZE];
     if (readInputLine(line, LINE_SIZE) < 0) {
@@ -50,11 +52,6 @@ void mainLoop() {
             } else {
                 logPrintf(2, "#parsewb from wmain1\n");
             }
-            parsewb();
-        }
-        // A termination signal from the GUI ends the engine like quit.
-        if (terminationRequested && !exitProgram) {
-            ringWrite("quit\n");
             parsewb();
         }
     }

@@ -3,6 +3,7 @@
 #include "shell/platform.h"
 
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-volatile int terminationRequested = 0;
+volatile sig_atomic_t terminationRequested = 0;
 
 namespace {
 
@@ -21,75 +22,120 @@ namespace {
 char inputBuffer[8192];
 int inputStart = 0;
 int inputEnd = 0;
-bool endOfInput = false;
+bool endOfInput = false;   // nothing more will come from the descriptor
+bool readFailed = false;   // the end came from a read error, not from end of file
+bool endReported = false;  // readInputLine has returned -1 once
 
-// Refills the buffer with one read() call; false at end of input or on error.
-bool fillInput() {
-    if (endOfInput) return false;
+// SIGTERM is blocked except while the engine waits in ppoll, so a request
+// that arrives just before a blocking wait still interrupts it.
+bool signalsInstalled = false;
+sigset_t waitMask;
+
+int heldBytes() {
+    return inputEnd - inputStart;
+}
+
+// A line can be handed out without waiting: a newline is held, or the held
+// text already fills a whole line.
+bool lineHeld() {
+    int held = heldBytes();
+    return held >= MAX_LINE_CHARS ||
+           (held > 0 && memchr(inputBuffer + inputStart, '\n', size_t(held)) != nullptr);
+}
+
+// Waits for the descriptor (timeoutMs -1: no limit); true when it is readable
+// or at its end. A termination request ends the input.
+bool waitReadable(int timeoutMs) {
+    for (;;) {
+        if (terminationRequested) {
+            endOfInput = true;
+            return false;
+        }
+        struct pollfd pfd;
+        pfd.fd = 0;
+        pfd.events = POLLIN;
+        pfd.revents = 0;
+        struct timespec limit = {timeoutMs / 1000, long(timeoutMs % 1000) * 1000000L};
+        int r = ppoll(&pfd, 1, timeoutMs < 0 ? nullptr : &limit,
+                      signalsInstalled ? &waitMask : nullptr);
+        if (r > 0) return true;
+        if (r == 0) return false;  // nothing within the time
+        if (errno == EINTR) continue;
+        endOfInput = readFailed = true;
+        return false;
+    }
+}
+
+// One read() into the free part of the buffer; call only when the descriptor
+// is readable. False when nothing was added.
+bool readOnce() {
     if (inputStart > 0) {
-        memmove(inputBuffer, inputBuffer + inputStart, size_t(inputEnd - inputStart));
+        memmove(inputBuffer, inputBuffer + inputStart, size_t(heldBytes()));
         inputEnd -= inputStart;
         inputStart = 0;
     }
-    if (inputEnd >= int(sizeof inputBuffer)) return true;  // full: a line is there to take
+    if (inputEnd >= int(sizeof inputBuffer)) return false;
     for (;;) {
         ssize_t n = read(0, inputBuffer + inputEnd, sizeof inputBuffer - size_t(inputEnd));
         if (n > 0) {
             inputEnd += int(n);
             return true;
         }
-        // An interrupted read goes on, unless a termination request ends the input.
-        if (n < 0 && errno == EINTR && !terminationRequested) continue;
-        endOfInput = true;
-        return false;
+        if (n < 0 && errno == EINTR) {
+            if (terminationRequested) break;
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+        if (n < 0) readFailed = true;
+        break;
     }
+    endOfInput = true;
+    return false;
 }
 
 }  // namespace
 
 int readInputLine(char* buf, int size) {
     buf[0] = 0;
-    int stored = 0;
-    for (;;) {
-        // Take characters from the buffer up to and including a newline.
-        while (inputStart < inputEnd) {
-            char c = inputBuffer[inputStart];
-            if (stored < size - 1) {
-                buf[stored++] = c;
-                ++inputStart;
-                if (c == '\n') {
-                    buf[stored] = 0;
-                    return stored;
-                }
-            } else {
-                // The line is longer than the buffer: hand out what fits; the
-                // rest follows as the next line, as a stream reader would do.
-                buf[stored] = 0;
-                return stored;
-            }
-        }
-        if (!fillInput()) {
-            buf[stored] = 0;
-            // A last line without a newline still counts as a line.
-            return stored > 0 ? stored : -1;
-        }
+    // Wait until a line is held or the input has ended.
+    while (!lineHeld() && heldBytes() < size - 1 && !endOfInput) {
+        if (waitReadable(-1)) readOnce();
     }
+    int held = heldBytes();
+    if (held == 0) {
+        endReported = true;
+        return -1;
+    }
+    // Up to and including the newline; a longer line is handed out in pieces
+    // of size - 1 characters, the rest following as the next line(s).
+    const char* text = inputBuffer + inputStart;
+    int n = 0;
+    while (n < held && n < size - 1) {
+        if (text[n++] == '\n') break;
+    }
+    memcpy(buf, text, size_t(n));
+    buf[n] = 0;
+    inputStart += n;
+    return n;
 }
 
 int inputBytesWaiting() {
-    int held = inputEnd - inputStart;
-    if (held > 0) return held;
-    if (endOfInput) return 0;
-    struct pollfd pfd;
-    pfd.fd = 0;
-    pfd.events = POLLIN;
-    pfd.revents = 0;
-    int r = poll(&pfd, 1, 0);
-    if (r > 0 && (pfd.revents & (POLLIN | POLLHUP | POLLERR))) return 1;
+    if (endReported) return 0;
+    if (!lineHeld() && !endOfInput && waitReadable(0)) readOnce();
+    if (lineHeld()) return heldBytes();
+    // At the end a last line without newline still waits; after it the end
+    // itself is reported once, so the reader can react to it.
+    if (endOfInput) return heldBytes() > 0 ? heldBytes() : 1;
     return 0;
 }
 
-bool inputClosed() { return endOfInput && inputStart >= inputEnd; }
+bool inputClosed() {
+    return endReported;
+}
+
+bool inputReadFailed() {
+    return readFailed;
+}
 
 void sleepMilliseconds(int ms) {
     struct timespec ts;
@@ -101,18 +147,17 @@ void sleepMilliseconds(int ms) {
 
 uint32_t secureRandom32() {
     uint32_t value = 0;
+    if (getrandom(&value, sizeof value, 0) == ssize_t(sizeof value)) return value;
     FILE* f = fopen("/dev/urandom", "rb");
     if (f) {
-        if (fread(&value, sizeof value, 1, f) != 1) value = 0;
+        size_t got = fread(&value, sizeof value, 1, f);
         fclose(f);
+        if (got == 1) return value;
     }
-    if (value == 0) {
-        // Without the device fall back on the clock; the value only names the log.
-        struct timeval tv;
-        gettimeofday(&tv, nullptr);
-        value = uint32_t(tv.tv_usec) * 2654435761u ^ uint32_t(tv.tv_sec);
-    }
-    return value;
+    // Without a secure source fall back on the clock; the value only names the log.
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return uint32_t(tv.tv_usec) * 2654435761u ^ uint32_t(tv.tv_sec);
 }
 
 double wallClockSeconds() {
@@ -146,7 +191,9 @@ void pacificTimeStamp(char* text26, unsigned short* millis) {
 }
 
 namespace {
-void onTerminate(int) { terminationRequested = 1; }
+void onTerminate(int) {
+    terminationRequested = 1;
+}
 }  // namespace
 
 void installSignalHandlers() {
@@ -160,6 +207,14 @@ void installSignalHandlers() {
     sa.sa_handler = onTerminate;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
+    // Keep SIGTERM blocked outside the input waits: the waits unblock it
+    // atomically, so a request is never missed just before a blocking read.
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, &waitMask);
+    sigdelset(&waitMask, SIGTERM);
+    signalsInstalled = true;
     // A GUI that went away must not kill the engine mid-write.
     signal(SIGPIPE, SIG_IGN);
 }

@@ -3,19 +3,31 @@
 // millisecond wall clock. Nothing else in the engine touches the platform.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
+// Longest input line handed out in one piece (the ring's slot size less one).
+constexpr int MAX_LINE_CHARS = 511;
+
 // Reads one line of at most size - 1 characters (the newline kept when it fits)
-// into buf, NUL-terminated. Returns the number of characters stored, or -1 at
-// end of input or on a read error (buf is then left as an empty string).
+// into buf, NUL-terminated; blocks until a line is there. A longer line comes
+// out in pieces of size - 1 characters; a last line without newline counts as
+// a line. Returns the number of characters stored, or -1 at end of input, on a
+// read error or after a termination request (buf is then an empty string);
+// after that it returns -1 at once on every call.
 int readInputLine(char* buf, int size);
 
-// Number of input bytes waiting without blocking: what the engine's own reader
-// already holds plus what the descriptor has ready (0 when none).
+// Never blocks. Positive when readInputLine (with a buffer of MAX_LINE_CHARS
+// + 1) would return at once: a complete line is held in the engine's own
+// buffer, or the descriptor had bytes that completed one, or the input has
+// ended and that is not yet reported. 0 otherwise: also for a partial line
+// still waiting for its end, and forever once the end has been reported.
 int inputBytesWaiting();
 
-// True once standard input has reached its end (or failed).
+// True once readInputLine has reported the end of the input.
 bool inputClosed();
+// True when the end of the input came from a failed read.
+bool inputReadFailed();
 
 void sleepMilliseconds(int ms);
 
@@ -34,4 +46,5 @@ void pacificTimeStamp(char* text26, unsigned short* millis);
 
 // Signals a GUI may send: SIGINT is ignored, SIGTERM asks for an orderly exit.
 void installSignalHandlers();
-extern volatile int terminationRequested;
+// SIGTERM is blocked except during the input waits, which it interrupts.
+extern volatile sig_atomic_t terminationRequested;

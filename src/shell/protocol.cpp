@@ -8,7 +8,149 @@
 #include "shell/engine_state.h"
 #include "shell/platform.h"
 
-void cmdXboard(const char*) { printf("# xboard mode activated\n"); }
+namespace {
+
+// Reads the argument word of a command as a number (missing or too long: 0).
+int numberArgument(const char* line, const char* name, ArgKind kind) {
+    char word[64];
+    commandArgument(line, name, 0, kind, word, sizeof word);
+    return parseNumber(word);
+}
+
+}  // namespace
+
+void cmdXboard(const char*) {
+    printf("# xboard mode activated\n");
+}
+
+void cmdProtover(const char*) {
+    printf("feature done=0\n");
+    printf("feature colors=0\n");
+    printf("feature setboard=1\n");
+    printf("feature usermove=1\n");
+    printf("feature myname=\"%s\"\n", ENGINE_NAME);
+    printf("feature ping=1\n");
+    sleepMilliseconds(50);
+    printf("feature done=1\n");
+}
+
+void cmdAccepted(const char* line) {
+    static const char* const known[] = {"done", "colors", "setboard", "usermove", "myname"};
+    char feature[64];
+    commandArgument(line, "accepted", 0, ArgKind::Bounded, feature, sizeof feature);
+    for (const char* name : known) {
+        if (strcmp(feature, name) == 0) {
+            printf("#feature %s accepted\n", feature);
+            return;
+        }
+    }
+    printf("#Error: unknown feature %s accepted\n", feature);
+}
+
+void cmdRejected(const char* line) {
+    char feature[64];
+    commandArgument(line, "rejected", 0, ArgKind::Bounded, feature, sizeof feature);
+    printf("Error: feature %s rejected\n", feature);
+}
+
+void cmdNew(const char*) {
+    endSearch = 3;
+    // A running search ends first (its move is still played); the new game
+    // is set up when the line comes round again.
+    if (inSearch) {
+        pushBackCommand();
+        return;
+    }
+    newGame();
+}
+
+void cmdForce(const char*) {
+    forceMode = 1;
+    computerColor = 2;
+    endSearch = 3;
+    if (inSearch) pushBackCommand();
+}
+
+void cmdGo(const char*) {
+    if (inSearch) {
+        printf("Error(go): Computer is already searching.\n");
+        return;
+    }
+    computerColor = mainBoard.onMove;
+    forceMode = 0;
+    endSearch = 0;
+    startTime = readClock();
+}
+
+void cmdQuestion(const char*) {
+    endSearch = 3;
+}
+
+void cmdTime(const char* line) {
+    if (inPonder == 1) endSearch = 3;
+    comptime = numberArgument(line, "time", ArgKind::Bounded) * 0.01;
+    printf("Set time to %lf seconds.\n", comptime);
+}
+
+void cmdOtim(const char* line) {
+    if (inPonder == 1) endSearch = 3;
+    // The opponent's clock is read but plays no part in the budget.
+    (void)numberArgument(line, "otim", ArgKind::Bounded);
+}
+
+void cmdLevel(const char* line) {
+    char moves[64], minutes[64], seconds[64];
+    commandArgument(line, "level", 0, ArgKind::Plain, moves, sizeof moves);
+    commandArgument(line, "level", 1, ArgKind::Plain, minutes, sizeof minutes);
+    commandArgument(line, "level", 2, ArgKind::Plain, seconds, sizeof seconds);
+    controlMoves = parseNumber(moves);
+    // Whole minutes only: "0:20" reads as 0 minutes, an increment of "0.5" as 0.
+    controlMinutes = parseNumber(minutes);
+    increment = parseNumber(seconds);
+    comptime = controlMinutes * 60;
+    printf("Time control: %d moves in %f minutes.\n", controlMoves, controlMinutes);
+    if (increment > 0) printf("Increment: %d seconds\n", increment);
+}
+
+void cmdSd(const char* line) {
+    fixedDepth = numberArgument(line, "sd", ArgKind::Plain);
+}
+
+void cmdPing(const char* line) {
+    // The answer to a ping during a search of the engine's own move follows
+    // the move, so the GUI knows the move belongs to the earlier position.
+    if (inSearch && !inPonder) {
+        pushBackCommand();
+        return;
+    }
+    printf("pong %d\n", numberArgument(line, "ping", ArgKind::Plain));
+}
+
+void cmdPost(const char*) {
+    postMode = 1;
+}
+void cmdNopost(const char*) {
+    postMode = 0;
+}
+void cmdEasy(const char*) {
+    ponderMode = 0;
+}
+void cmdHard(const char*) {
+    ponderMode = 1;
+}
+void cmdRandom(const char*) {}
+void cmdResult(const char*) {
+    printf("# result received.\n");
+}
+
+void cmdKibitz(const char*) {
+    kibitzMode = 1;
+    printf("tellics kibitz kibitz is on\n");
+}
+
+void cmdNokibitz(const char*) {
+    kibitzMode = 0;
+}
 
 void cmdQuit(const char*) {
     char stamp[26];
@@ -16,8 +158,8 @@ void cmdQuit(const char*) {
     pacificTimeStamp(stamp, &millis);
     logPrintf(2, "%.19s.%hu %s -- ", stamp, millis, stamp + 20);
     logPrintf(3, "Received quit. Need to exit game.\n");
-    logPrintf(3, "endSearch=%d inSearch=%d exitProgram=%d nodes=%" PRIu64 "\n", endSearch,
-              inSearch, exitProgram, nodes);
+    logPrintf(3, "endSearch=%d inSearch=%d exitProgram=%d nodes=%" PRId64 "\n", endSearch, inSearch,
+              exitProgram, int64_t(nodes));
     endSearch = 3;
     exitProgram = 1;
 }
@@ -29,10 +171,11 @@ void cmdExit(const char*) {
 }
 
 void cmdSetboard(const char* line) {
-    // The position text starts after "setboard" and one blank.
+    // The position text starts after "setboard" and one blank. A line that
+    // does not start with the command itself (leading blanks) has no text.
     char fen[LINE_SIZE];
     size_t length = strlen(line);
-    const char* text = length > 9 ? line + 9 : "";
+    const char* text = length > 9 && strncmp(line, "setboard", 8) == 0 ? line + 9 : "";
     strncpy(fen, text, sizeof fen - 1);
     fen[sizeof fen - 1] = 0;
     // The line end is not part of the position text.
@@ -45,25 +188,18 @@ void cmdSetboard(const char* line) {
     displayBoard(mainBoard, 1);
 }
 
-// Not yet built.
-void cmdQuestion(const char*) {}
-void cmdAccepted(const char*) {}
-void cmdEasy(const char*) {}
-void cmdForce(const char*) {}
-void cmdGo(const char*) {}
-void cmdHard(const char*) {}
-void cmdKibitz(const char*) {}
-void cmdLevel(const char*) {}
-void cmdNew(const char*) {}
-void cmdNokibitz(const char*) {}
-void cmdNopost(const char*) {}
-void cmdOtim(const char*) {}
-void cmdPing(const char*) {}
-void cmdPost(const char*) {}
-void cmdProtover(const char*) {}
-void cmdRandom(const char*) {}
-void cmdRejected(const char*) {}
-void cmdResult(const char*) {}
-void cmdSd(const char*) {}
-void cmdTime(const char*) {}
+void newGame() {
+    endSearch = 3;
+    readFen(START_FEN, mainBoard);
+    comptime = controlMinutes * 60;
+    computerColor = 1;
+    mainBoard.gamePly = 0;
+    forceMode = 0;
+    clearTables();
+    gameRecord[0] = 0;
+    // Move, key and score of every record; the 50-move mark stays as it was.
+    for (MoveRecord& record : moveHistory) record = MoveRecord{0, 0, 0};
+}
+
+// Filled in with the move machinery.
 void cmdUsermove(const char*) {}

@@ -1,0 +1,121 @@
+// The engine's clock, the time budget of a search and the start-up speed step.
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "moves/moves.h"
+#include "search/search.h"
+#include "shell/engine_state.h"
+#include "shell/platform.h"
+
+double limitA = 10, limitB = 10, limitC = 10;
+int assumedNps = 300000;
+int pollnodes = 0x7ffff;
+
+namespace {
+
+constexpr double CLOCK_WRAP = 10000000.0;  // the clock value runs modulo this many seconds
+
+// 2^floor(log2(x)) - 1, or -1 when x has no finite logarithm or is below 1.
+int64_t maskBelow(double x) {
+    if (!(x >= 1.0) || !std::isfinite(x)) return -1;
+    int exponent = int(std::floor(std::log2(x)));
+    if (exponent > 40) exponent = 40;
+    return (int64_t(1) << exponent) - 1;
+}
+
+}  // namespace
+
+double readClock() {
+    // The zone never changes the value read; it is fixed once, after the log's
+    // date line was written in the machine's own zone, so that the time
+    // stamps in the log all use the same one.
+    static bool zoneSet = false;
+    if (!zoneSet) {
+        setenv("TZ", "PST8PDT", 1);
+        tzset();
+        zoneSet = true;
+    }
+    return wallClockSeconds();
+}
+
+double elapsedSince(double start) {
+    double elapsed = readClock() - start;
+    // Across the clock's wrap the difference turns negative: add one period.
+    if (elapsed < 0) elapsed += CLOCK_WRAP;
+    return elapsed;
+}
+
+void budgetTime(int mode) {
+    const double total = comptime;
+    const int moves = controlMoves;
+    if (moves >= 1) {
+        int played = (mainBoard.gamePly / 2) % moves;
+        int left = moves - played;
+        // One move in hand as a reserve, except on the last move before the control.
+        if (left > 1) left = left + 1;
+        double share = total / left;
+        limitA = 0.5 * share;
+        limitB = 0.9 * share;
+        limitC = 4 * share;
+        if (limitC > 0.7 * total) limitC = 0.7 * total;
+        if (left == 1) {
+            limitA /= 2;
+            limitB /= 2;
+            limitC /= 2;
+        }
+    } else {
+        double cap = increment != 0 ? 0.7 * total : 0.2 * total;
+        double share = total / 35 + increment;
+        limitA = 0.5 * share;
+        limitB = 0.9 * share;
+        if (limitB > cap) limitB = cap;
+        limitC = 4 * share;
+        if (limitC > cap) limitC = cap;
+    }
+
+    // At least twelve polls before limit B and one per four seconds of search,
+    // both at the assumed speed.
+    int64_t perB = maskBelow(double(assumedNps) * limitB / 12);
+    if (perB < 8) perB = 1023;
+    int64_t perFourSeconds = maskBelow(4.0 * assumedNps);
+    if (perFourSeconds < 0) perFourSeconds = 1023;
+    pollnodes = int(perB < perFourSeconds ? perB : perFourSeconds);
+
+    if (mode == 1) {
+        // Pondering runs on the opponent's time: stop only on a command.
+        limitA *= 10;
+        limitB *= 10;
+        limitC *= 10;
+    } else if (mode == 2) {
+        limitA = limitB = total;
+        limitC = 1.2 * total;
+    }
+    logPrintf(3, "comptime %5.2f  A=%6.3f  B=%6.3f  C=%6.3f pollnodes=%d\n", total, limitA, limitB,
+              limitC, pollnodes);
+}
+
+void calibrateSpeed() {
+    readFen(START_FEN, mainBoard);
+    limitA = limitB = limitC = 10;
+    pollnodes = 524287;
+    nodes = 0;
+    inSearch = 3;
+    endSearch = 0;
+    inPonder = 1;
+    startTime = readClock();
+    Move list[MOVE_LIST_SIZE];
+    int count = genLegalMoves(mainBoard, list);
+    for (int i = 0; i < count && i < 254; ++i) rootMoves[i] = list[i];
+    rootMoves[count < 254 ? count : 254] = 0;
+    // The speed is a fixed figure: nothing is measured.
+    assumedNps = 300000;
+    printf("# Assumed system speed: %d NPS\n", assumedNps);
+    readFen(START_FEN, mainBoard);
+    computerColor = 2;
+    inSearch = 0;
+    forceMode = 1;
+    inPonder = 0;
+    endSearch = 1;
+    mainBoard.gamePly = 0;
+}
