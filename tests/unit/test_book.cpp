@@ -1,0 +1,209 @@
+// Opening book: opening and counting records, the probe's block of matching
+// lines and its uniform choice, and the upgrade that scores every line.
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "moves/moves.h"
+#include "tool_fixture.h"
+
+namespace {
+
+class Book : public ToolTest {
+   protected:
+    void TearDown() override {
+        if (bookOpen) captured([] { closeBook(); });
+        ToolTest::TearDown();
+    }
+
+    // Opens the named book and returns what openBook printed.
+    static std::string open(const std::string& name, int* result = nullptr) {
+        snprintf(rcBookName, sizeof rcBookName, "%s", name.c_str());
+        int r = 0;
+        std::string out = captured([&] { r = openBook(); });
+        if (result) *result = r;
+        return out;
+    }
+
+    // The game so far: the moves are played on mainBoard from the start.
+    static void playGame(const std::vector<const char*>& moves) {
+        readFen(START_FEN, mainBoard);
+        mainBoard.gamePly = 0;
+        gameRecord[0] = 0;
+        for (const char* m : moves) ASSERT_EQ(parseUserMove(m), 1) << m;
+    }
+};
+
+// Three scored lines; the first two continue 1. e4.
+const char* const THREE_LINES =
+    "     10e2e4e7e5\n"
+    "    -20e2e4c7c5\n"
+    "      0d2d4d7d5\n";
+
+TEST_F(Book, OpeningMeasuresTheFirstRecordAndCountsLines) {
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+        int result, lines, recordSize;
+        std::string printed;
+    } cases[] = {
+        {"off", nullptr, 1, 0, 0, "Opening book disabled.\n"},
+        {"", nullptr, 1, 0, 0, "Cannot open book2 file .\n"},
+        {"absent.txt", nullptr, 1, 0, 0, "Cannot open book2 file absent.txt.\n"},
+        // A first line of 20 bytes in a file of 103 bytes: 5 whole records.
+        {"short.txt", "      0e2e4e7e5g1f3\n", 0, 5, 20, "#book short.txt has 5 lines.\n"},
+        {"crlf.txt", "      0e2e4e7e5\r\n      0d2d4d7d5\r\n", 0, 2, 17,
+         "#book crlf.txt has 2 lines.\n"},
+        {"empty.txt", "", 0, 0, 0, "#book empty.txt has 0 lines.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.content) {
+            std::string content = c.content;
+            if (std::string(c.name) == "short.txt") content += std::string(83, 'x');
+            writeFile(c.name, content);
+        }
+        int result = -1;
+        EXPECT_EQ(open(c.name, &result), c.printed);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(bookOpen, c.result == 0 ? 1 : 0);
+        EXPECT_EQ(bookLineCount, c.lines);
+        if (c.result == 0) {
+            EXPECT_EQ(bookRecordSize, c.recordSize);
+        }
+        // Without a book every probe finds nothing and says nothing.
+        if (c.result != 0) {
+            EXPECT_EQ(captured([] { EXPECT_EQ(probeBook(), 0); }), "");
+        }
+        if (bookOpen) {
+            EXPECT_EQ(captured([] { closeBook(); }), "Opening book closed.\n");
+        }
+        EXPECT_EQ(bookOpen, 0);
+    }
+}
+
+TEST_F(Book, ProbeTakesTheBlockOfLinesThatContinueTheGame) {
+    writeFile("three.txt", THREE_LINES);
+    open("three.txt");
+    playGame({"e2e4"});
+    std::map<std::string, int> played;
+    const int probes = 2000;
+    for (int i = 0; i < probes; ++i) {
+        playGame({"e2e4"});
+        std::string out = captured([] { EXPECT_EQ(probeBook(), 1); });
+        ASSERT_EQ(out.rfind("matches on lines 0 to 1. chose ", 0), 0u) << out;
+        std::string reply = gameRecord + 4;
+        played[reply]++;
+        if (reply == "e7e5")
+            EXPECT_NE(out.find("chose 0\nBook line: 10 e2e4e7e5\n\nNext move: e7e5\n\nmove e7e5\n"),
+                      std::string::npos)
+                << out;
+        else
+            EXPECT_NE(
+                out.find("chose 1\nBook line: -20 e2e4c7c5\n\nNext move: c7c5\n\nmove c7c5\n"),
+                std::string::npos)
+                << out;
+        EXPECT_EQ(mainBoard.gamePly, 2);
+    }
+    EXPECT_EQ(played.size(), 2u);
+    // Each of the two lines about half the time (the generator is deterministic).
+    EXPECT_GT(played["e7e5"], probes * 4 / 10);
+    EXPECT_GT(played["c7c5"], probes * 4 / 10);
+}
+
+TEST_F(Book, AtTheStartEveryLineMatchesAlike) {
+    writeFile("three.txt", THREE_LINES);
+    open("three.txt");
+    std::map<std::string, int> played;
+    const int probes = 3000;
+    for (int i = 0; i < probes; ++i) {
+        playGame({});
+        std::string out = captured([] { EXPECT_EQ(probeBook(), 1); });
+        ASSERT_EQ(out.rfind("matches on lines 0 to 2. chose ", 0), 0u) << out;
+        played[gameRecord]++;
+    }
+    EXPECT_EQ(played.size(), 2u);  // two of the lines start with e2e4
+    EXPECT_GT(played["e2e4"], probes * 6 / 10);
+    EXPECT_GT(played["d2d4"], probes * 3 / 10 * 9 / 10);
+}
+
+TEST_F(Book, NoLineOrAnUnplayableLinePlaysNothing) {
+    writeFile("odd.txt",
+              "      0e2e4e2e4\n"  // the second move is no legal move
+              "      0g1f3g8f6\n");
+    open("odd.txt");
+
+    playGame({"e2e4"});
+    const uint64_t key = mainBoard.hashkey;
+    std::string out = captured([] { EXPECT_EQ(probeBook(), 0); });
+    EXPECT_NE(out.find("Next move: e2e4\n\nError: Move not found\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nmove "), std::string::npos) << out;  // never announced
+    EXPECT_EQ(mainBoard.hashkey, key);
+    EXPECT_STREQ(gameRecord, "e2e4");
+
+    // A game no line continues, and a game after a set-up position.
+    for (const char* record : {"d2d4", "8"}) {
+        SCOPED_TRACE(record);
+        playGame({});
+        if (strcmp(record, "8") == 0)
+            strcpy(gameRecord, "8");
+        else
+            parseUserMove(record);
+        EXPECT_EQ(captured([] { EXPECT_EQ(probeBook(), 0); }), "");
+    }
+}
+
+TEST_F(Book, UpgradeWritesEachLineBehindItsScore) {
+    // Two bare lines: white is to move after the first, black after the second.
+    const std::string lines[] = {"e2e4e7e5\n", "d2d4d7d5g1f3\n"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        writeFile("bare.txt", line + line);
+        open("bare.txt");
+        controlMinutes = 7;
+        controlMoves = 30;
+        increment = 3;
+        std::string out = captured([] { EXPECT_EQ(upgradeBook(), 0); });
+        std::string written = readFile("bare.txt.upg.txt");
+        ASSERT_EQ(written.size(), 2 * (line.size() + 7));
+        std::string first = written.substr(0, line.size() + 7);
+        EXPECT_EQ(first.substr(7), line);
+        EXPECT_EQ(written.substr(line.size() + 7, 7 + line.size()).substr(7), line);
+        // Right-aligned in 7 columns, from white's point of view.
+        int expected = mainBoard.onMove == 1 ? -bestScore : bestScore;
+        char field[8];
+        snprintf(field, sizeof field, "%7d", expected);
+        EXPECT_EQ(written.substr(line.size() + 7, 7), field);
+        EXPECT_EQ(mainBoard.onMove, line.size() == 9 ? 0 : 1);
+        // One move-not-found message per line, for the group holding its line end.
+        size_t messages = 0;
+        for (size_t at = out.find("Error: Move not found\n"); at != std::string::npos;
+             at = out.find("Error: Move not found\n", at + 1))
+            ++messages;
+        EXPECT_EQ(messages, 2u);
+        EXPECT_NE(out.find("i=0 " + line + "\n"), std::string::npos);
+        EXPECT_NE(out.find(first + "\nnext\n"), std::string::npos);
+        EXPECT_EQ(controlMinutes, 7);
+        EXPECT_EQ(controlMoves, 30);
+        EXPECT_EQ(increment, 3);
+        EXPECT_EQ(comptime, 0.4);
+        EXPECT_EQ(bookOpen, 1);  // the book itself stays open and unchanged
+        EXPECT_EQ(readFile("bare.txt"), line + line);
+        captured([] { closeBook(); });
+    }
+}
+
+TEST_F(Book, UpgradeWithoutABookWritesAnEmptyFile) {
+    open("off");
+    EXPECT_EQ(captured([] { EXPECT_EQ(upgradeBook(), 0); }), "");
+    EXPECT_TRUE(exists("off.upg.txt"));
+    EXPECT_EQ(readFile("off.upg.txt"), "");
+
+    open("no/such/dir/book.txt");
+    EXPECT_EQ(captured([] { EXPECT_EQ(upgradeBook(), 1); }),
+              "Error: Cannot write file to upgrade book2 file no/such/dir/book.txt.\n");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Test and analysis tools: the EPD suite runner's result file and the
+// conversion of game files into 30-ply book lines.
+#include <string>
+#include <vector>
+
+#include "tool_fixture.h"
+#include "tools/tools.h"
+
+namespace {
+
+using Tools = ToolTest;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+size_t count(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+// ---- EPD runner ----
+
+TEST_F(Tools, EpdRunWritesTheHeaderAndOneResultLinePerRecord) {
+    writeFile("three.epd",
+              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm Nf3; id \"start\";\n"
+              "\n"
+              "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate\";\n"
+              "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - sd 2;\n");
+    std::string out = captured([] { EXPECT_EQ(runEpdSuite("three.epd", 0.2), 0); });
+    std::vector<std::string> ban = linesOf(readFile("three.epd.ban"));
+    ASSERT_EQ(ban.size(), 4u) << readFile("three.epd.ban");
+    EXPECT_EQ(ban[0], "analysis file: three.epd.ban   time:  0.20 sec");
+    // id, the best move as written and in coordinates, then the search figures.
+    EXPECT_EQ(ban[1].rfind("\"start\"      Nf3     g1f3 ", 0), 0u) << ban[1];
+    EXPECT_EQ(ban[2].rfind("\"mate\"     Rd8#     d1d8 ", 0), 0u) << ban[2];
+    EXPECT_NE(ban[2].find(" ebf="), std::string::npos);
+    EXPECT_NE(ban[2].find(" d1d8 "), std::string::npos) << "mate in one not found: " << ban[2];
+    // A record without id and bm repeats the previous ones.
+    EXPECT_EQ(ban[3].rfind("\"mate\"     Rd8#     d1d8 ", 0), 0u) << ban[3];
+    // Each record is echoed before its search, the blank line is not.
+    EXPECT_EQ(count(out, "\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm Nf3"), 1u);
+    EXPECT_EQ(count(out, "\n6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -"), 2u);
+    EXPECT_NE(out.find("Done EPD\n"), std::string::npos);
+    EXPECT_EQ(mainBoard.gamePly, 6);  // 3 and one per searched record
+    EXPECT_EQ(inSearch, 0);
+    EXPECT_EQ(analysisStream, nullptr);
+    EXPECT_EQ(comptime, 0.2);
+}
+
+TEST_F(Tools, EpdRunRefusesWhatItCannotOpenOrName) {
+    EXPECT_EQ(captured([] { EXPECT_EQ(runEpdSuite("absent.epd", 1.0), 1); }),
+              "Cannot open EPD file.\n");
+    EXPECT_FALSE(exists("absent.epd.ban"));
+
+    // A suite whose result name would not fit the name buffer is not run: the
+    // result is never written under a shortened name.
+    std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
+    std::filesystem::create_directories(deep);
+    std::string suite = deep + "/" + std::string(252 - deep.size() - 1, 's');  // 252 + 4 > 255
+    writeFile(suite, "8/8/8/8/8/8/8/K1k5 w - -\n");
+    std::string out = captured([&] { EXPECT_EQ(runEpdSuite(suite.c_str(), 1.0), 1); });
+    EXPECT_EQ(out, "Cannot create log file.\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// ---- Game-file conversion ----
+
+// A Ruy Lopez, Breyer variation, to move 16.
+const char* const RUY_LOPEZ =
+    "[Event \"Club game\"]\n"
+    "[Result \"*\"]\n"
+    "\n"
+    "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3\n"
+    "O-O 9. h3 Nb8 10. d4 Nbd7 11. Nbd2 Bb7 12. Bc2 Re8 13. Nf1 Bf8 14. Ng3 g6 15.\n"
+    "a4 c5 16. d5 c4 *\n";
+const char* const RUY_LINE =
+    "e2e4e7e5g1f3b8c6f1b5a7a6b5a4g8f6e1g1f8e7f1e1b7b5a4b3d7d6c2c3e8g8h2h3c6b8d2d4b8d7"
+    "b1d2c8b7b3c2f8e8d2f1e7f8f1g3g7g6a2a4c7c5";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(Tools, ConversionWritesTheFirstThirtyPliesOfEachGame) {
+    struct Case {
+        const char* what;
+        std::string games;
+        std::vector<std::string> lines;    // expected output lines
+        std::vector<std::string> printed;  // texts expected on the console
+    } cases[] = {
+        {"ruy lopez", RUY_LOPEZ, {RUY_LINE}, {"#30"}},
+        {"castling written with zeros",
+         replaced(replaced(RUY_LOPEZ, "5. O-O", "5. 0-0+"), "\nO-O 9.", "\n0-0 9."),
+         {RUY_LINE},
+         {"#30"}},
+        {"comments across tokens and in one token",
+         replaced(replaced(RUY_LOPEZ, "1. e4 e5", "1. e4 { a good move, Nf6 } e5 {!}"), "3. Bb5",
+                  "{Spanish} 3. Bb5"),
+         {RUY_LINE},
+         {}},
+        {"unplayable tenth move", replaced(RUY_LOPEZ, "10. d4", "10. d5"), {}, {"XXXd5/"}},
+        {"two games", std::string(RUY_LOPEZ) + "\n" + RUY_LOPEZ, {RUY_LINE, RUY_LINE}, {}},
+        {"too short",
+         "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n[Event \"y\"]\n1. d4 d5 0-1\n"
+         "[Event \"z\"]\n1. c4 c5 1/2-1/2\n",
+         {},
+         {"white won/", "black won/", "drawn game/"}},
+        {"name tags echoed, last token without a line end",
+         "[Name \"Kasparov\"]\n1. e4 e5",
+         {},
+         {"[Name \"Kasparov\"]\n", "Z"}},
+        {"game without tags, windows line ends",
+         replaced(replaced(replaced(RUY_LOPEZ, "[Event \"Club game\"]\n[Result \"*\"]\n", ""),
+                           "8. c3\n", "8. c3\r\n"),
+                  "15.\n", "15.\r\n"),
+         {RUY_LINE},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("games.pgn", c.games);
+        std::string out = captured([] { EXPECT_EQ(convertGameFile("games.pgn"), 0); });
+        EXPECT_EQ(linesOf(readFile("games.pgn.txt")), c.lines) << out;
+        for (const std::string& p : c.printed) EXPECT_NE(out.find(p), std::string::npos) << out;
+        // The move numbers are never taken for moves, and results are not moves.
+        if (!c.lines.empty()) {
+            EXPECT_EQ(out.find("XXX"), out.find("XXX*/")) << out;
+        }
+        // Afterwards a new game stands on the board.
+        EXPECT_EQ(mainBoard.gamePly, 0);
+        EXPECT_STREQ(gameRecord, "");
+    }
+}
+
+TEST_F(Tools, ConversionRefusesWhatItCannotOpenOrName) {
+    EXPECT_EQ(captured([] { EXPECT_EQ(convertGameFile("absent.pgn"), 1); }),
+              "Cannot open file absent.pgn\n");
+    EXPECT_FALSE(exists("absent.pgn.txt"));
+
+    std::filesystem::create_directory("games.pgn.txt");  // the output name is taken
+    writeFile("games.pgn", RUY_LOPEZ);
+    EXPECT_EQ(captured([] { EXPECT_EQ(convertGameFile("games.pgn"), 1); }),
+              "Error: Cannot write file to file games.pgn.txt.\n");
+
+    std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
+    std::filesystem::create_directories(deep);
+    std::string input = deep + "/" + std::string(252 - deep.size() - 1, 'g');  // 252 + 4 > 255
+    writeFile(input, RUY_LOPEZ);
+    std::string out = captured([&] { EXPECT_EQ(convertGameFile(input.c_str()), 1); });
+    EXPECT_EQ(out.rfind("Error: file name too long", 0), 0u) << out;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+}  // namespace
