@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "eval/eval.h"
 #include "moves/moves.h"
 #include "search/search.h"
 #include "shell/commands.h"
@@ -193,7 +194,20 @@ void cmdUpgrade(const char*) {
 
 // Not yet built.
 void cmdDivide(const char*) {}
-void cmdEval(const char*) {}
 void cmdList(const char*) {}
 void cmdPerft(const char*) {}
-void cmdSee(const char*) {}
+
+void cmdEval(const char*) {
+    printf("#Position's score is %d\n", evaluate(mainBoard, 0));
+}
+
+// The exchange test replaces the game position, so it waits for a running search.
+void cmdSee(const char*) {
+    if (deferDuringSearch()) return;
+    // Black's pawn takes a rook that a pawn defends, with a knight and a rook to follow.
+    readFen("k7/3R4/4p3/3R4/2P5/2n5/8/K7 b - -", mainBoard);
+    Move list[MOVE_LIST_SIZE];
+    genLegalMoves(mainBoard, list);
+    const Move move = list[8];
+    printf("SEE(%d) score=%d\n", moveFrom(move), staticExchange(move, mainBoard));
+}

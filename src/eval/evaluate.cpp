@@ -1,0 +1,216 @@
+// Static evaluation: mobility, material, piece-square tables, three pawn-structure
+// terms per pawn and king placement, summed from White's point of view.
+#include "eval/eval.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+namespace {
+
+// Tables are written as boards, rank 8 on top and the a-file on the left, so the
+// entry of square s (h1 = 0) stands at index 63 - s of the picture.
+struct SquareTable {
+    int value[64];
+    constexpr int operator[](int s) const { return value[s]; }
+};
+constexpr SquareTable fromBoard(const int (&picture)[64]) {
+    SquareTable bySquare{};
+    for (int s = 0; s < 64; ++s) bySquare.value[s] = picture[63 - s];
+    return bySquare;
+}
+
+// clang-format off
+constexpr SquareTable pawnTable = fromBoard({
+     0,  0,  0,  0,  0,  0,  0,  0,
+    40, 40, 40, 40, 40, 40, 40, 40,
+    30, 30, 30, 30, 30, 30, 30, 30,
+    18, 18, 18, 18, 18, 18, 18, 18,
+    10, 10, 10, 10, 10, 10, 10, 10,
+     5,  5,  5,  5,  5,  5,  5,  5,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+});
+
+constexpr SquareTable knightTable = fromBoard({
+    -10, -10, -10, -10, -10, -10, -10, -10,
+    -10,   0,   0,   0,   0,   0,   0, -10,
+    -10,   0,   6,   6,   6,   6,   0, -10,
+    -10,   0,   6,  12,  12,   6,   0, -10,
+    -10,   0,   6,  12,  12,   6,   0, -10,
+    -10,   0,   6,   6,   6,   6,   0, -10,
+    -10,   0,   0,   0,   0,   0,   0, -10,
+    -10, -30, -10, -10, -10, -10, -30, -10,
+});
+
+constexpr SquareTable bishopTable = fromBoard({
+    -10, -10, -10, -10, -10, -10, -10, -10,
+    -10,   0,   0,   0,   0,   0,   0, -10,
+    -10,   0,   5,   5,   5,   5,   0, -10,
+    -10,   0,   5,  10,  10,   5,   0, -10,
+    -10,   0,   5,  10,  10,   5,   0, -10,
+    -10,   0,   5,   5,   5,   5,   0, -10,
+    -10,   0,   0,   0,   0,   0,   0, -10,
+    -10, -10, -20, -10, -10, -20, -10, -10,
+});
+
+// A middle-game king belongs behind its pawns, best on the castled squares.
+constexpr SquareTable kingMiddleWhite = fromBoard({
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+      0,  20,  40, -20,   0, -20,  40,  20,
+});
+
+constexpr SquareTable kingMiddleBlack = fromBoard({
+      0,  20,  40, -20,   0, -20,  40,  20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+    -40, -40, -40, -40, -40, -40, -40, -40,
+});
+
+// In the ending the king walks to the centre.
+constexpr SquareTable kingEndTable = fromBoard({
+    -80, -60, -50, -40, -40, -50, -60, -80,
+    -60, -45, -35, -20, -20, -35, -45, -60,
+    -50, -35, -20, -10, -10, -20, -35, -50,
+    -40, -20, -10,   0,   0, -10, -20, -40,
+    -40, -20, -10,   0,   0, -10, -20, -40,
+    -50, -35, -20, -10, -10, -20, -35, -50,
+    -60, -45, -35, -20, -20, -35, -45, -60,
+    -80, -60, -50, -40, -40, -50, -60, -80,
+});
+// clang-format on
+
+constexpr int PAWN_VALUE = 100;
+constexpr int KNIGHT_VALUE = 300;
+constexpr int BISHOP_VALUE = 330;
+constexpr int ROOK_VALUE = 500;
+constexpr int QUEEN_VALUE = 900;
+constexpr int KING_VALUE = 3000;
+
+constexpr int DOUBLED_PAWN = 10;
+constexpr int FREE_PATH = 25;
+constexpr int DEFENDED_PAWN = 15;
+constexpr int MISSING_SHELTER = 25;
+constexpr int MOBILITY_PER_SQUARE = 4;
+// More pieces than this on the board (kings and pawns counted) is a middle game.
+constexpr int MIDDLE_GAME_PIECES = 15;
+
+// A king square of 64 means the side has no king; such a king is never attacked.
+inline bool kingAttacked(int kingSquare, Bitboard attacks) {
+    return kingSquare < 64 && (attacks & squareMask[kingSquare]) != 0;
+}
+
+int whitePawnTerms(const Position& pos, int s) {
+    const int r = rankOf(s), f = fileOf(s);
+    int p = pawnTable[s];
+    if (fileMask[f] & ranksAbove[r] & pos.wPawn) p -= DOUBLED_PAWN;
+    if ((sumDiagMaskInverse[r + f] & diffDiagMaskInverse[r - f + 7] & pos.bPawn) == 0)
+        p += FREE_PATH;
+    if (r >= 1 &&
+        ((f != 7 && pos.mailbox[s - 7] == W_PAWN) || (f != 0 && pos.mailbox[s - 9] == W_PAWN)))
+        p += DEFENDED_PAWN;
+    return p;
+}
+
+int blackPawnTerms(const Position& pos, int s) {
+    const int r = rankOf(s), f = fileOf(s);
+    int q = -pawnTable[63 - s];
+    if (fileMask[f] & ranksBelow[r] & pos.bPawn) q += DOUBLED_PAWN;
+    if ((sumDiagMask[r + f] & diffDiagMask[r - f + 7] & pos.wPawn) == 0) q -= FREE_PATH;
+    if (r <= 6 &&
+        ((f != 0 && pos.mailbox[s + 7] == B_PAWN) || (f != 7 && pos.mailbox[s + 9] == B_PAWN)))
+        q -= DEFENDED_PAWN;
+    return q;
+}
+
+// Penalty for each of the two shelter squares in front of a castled king that
+// holds no pawn of the king's colour.
+inline int missingShelter(const Position& pos, int a, int b, int pawn) {
+    return MISSING_SHELTER * ((pos.mailbox[a] != pawn) + (pos.mailbox[b] != pawn));
+}
+
+}  // namespace
+
+int evaluate(const Position& pos, int depth) {
+    computeAttacks(pos);
+
+    // The side to move can take the enemy king: the previous move was illegal.
+    if (pos.onMove == 0 ? kingAttacked(pos.bKingSquare, wAttacks)
+                        : kingAttacked(pos.wKingSquare, bAttacks))
+        return depth - rootDepth + 32700;
+
+    int sum = MOBILITY_PER_SQUARE * bitCount(wAttacks) - MOBILITY_PER_SQUARE * bitCount(bAttacks);
+    const bool middleGame = bitCount(pos.wPieces | pos.bPieces) > MIDDLE_GAME_PIECES;
+
+    for (int s = 0; s < 64; ++s) {
+        switch (pos.mailbox[s]) {
+            case EMPTY:
+                break;
+            case W_PAWN:
+                sum += PAWN_VALUE + whitePawnTerms(pos, s);
+                break;
+            case B_PAWN:
+                sum += -PAWN_VALUE + blackPawnTerms(pos, s);
+                break;
+            case W_KNIGHT:
+                sum += KNIGHT_VALUE + knightTable[s];
+                break;
+            case B_KNIGHT:
+                sum -= KNIGHT_VALUE + knightTable[63 - s];
+                break;
+            case W_BISHOP:
+                sum += BISHOP_VALUE + bishopTable[s];
+                break;
+            case B_BISHOP:
+                sum -= BISHOP_VALUE + bishopTable[63 - s];
+                break;
+            case W_ROOK:
+                sum += ROOK_VALUE;
+                break;
+            case B_ROOK:
+                sum -= ROOK_VALUE;
+                break;
+            case W_QUEEN:
+                sum += QUEEN_VALUE;
+                break;
+            case B_QUEEN:
+                sum -= QUEEN_VALUE;
+                break;
+            case W_KING:
+                sum += KING_VALUE;
+                if (middleGame) {
+                    sum += kingMiddleWhite[s];
+                    if (s == 1)
+                        sum -= missingShelter(pos, 9, 10, W_PAWN);  // g1: g2, f2
+                    else if (s == 5)
+                        sum -= missingShelter(pos, 13, 12, W_PAWN);  // c1: c2, d2
+                } else {
+                    sum += kingEndTable[pos.wKingSquare];
+                }
+                break;
+            case B_KING:
+                sum -= KING_VALUE;
+                if (middleGame) {
+                    sum -= kingMiddleBlack[s];
+                    if (s == 57)
+                        sum += missingShelter(pos, 49, 50, B_PAWN);  // g8: g7, f7
+                    else if (s == 61)
+                        sum += missingShelter(pos, 53, 52, B_PAWN);  // c8: c7, d7
+                } else {
+                    sum -= kingEndTable[pos.bKingSquare];
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return pos.onMove == 0 ? sum : -sum;
+}
