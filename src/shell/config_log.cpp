@@ -69,7 +69,7 @@ void parseRcLine(const char* line) {
         }
         if (number <= 0)
             printf("# Hash size %d MB gives no table, using the default of %d MB.\n", number,
-                   int(DEFAULT_HASH_ENTRIES * ENTRY_BYTES / 1000000));
+                   DEFAULT_HASH_MB);
         rcHashEntries = number > 0 ? int64_t(number) * 1000000 / ENTRY_BYTES : 0;
     } else if (strcmp(option, "kibitz") == 0) {
         kibitzMode = 1;

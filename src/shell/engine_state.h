@@ -75,9 +75,10 @@ int inputAvailable();
 int checkGameEnd(const Position& pos);
 
 // ---- Configuration and log ----
-extern char rcBookName[96];    // book file name from the configuration ("" when none)
-extern int64_t rcHashEntries;  // transposition-table entry count from the configuration
-constexpr int64_t DEFAULT_HASH_ENTRIES = 64LL * 1000000 / 24;  // 64 MB when none is set
+extern char rcBookName[96];          // book file name from the configuration ("" when none)
+extern int64_t rcHashEntries;        // transposition-table entry count from the configuration
+constexpr int DEFAULT_HASH_MB = 64;  // table size when the configuration gives none
+constexpr int64_t DEFAULT_HASH_ENTRIES = int64_t(DEFAULT_HASH_MB) * 1000000 / 24;
 int readRcFile();
 void parseRcLine(const char* line);
 int createLogFile();

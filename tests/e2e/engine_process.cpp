@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,7 +69,7 @@ std::string ExitStatus::describe() const {
     return s.str();
 }
 
-EngineProcess::EngineProcess(const std::map<std::string, std::string>& files) {
+EngineProcess::EngineProcess(const EngineFiles& files) {
     std::string templ = tempRoot() + "/skarvel-e2e-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back(0);
@@ -132,6 +133,10 @@ bool EngineProcess::start(const std::string& binary) {
         signal(SIGPIPE, SIG_DFL);
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
+        if (addressSpaceLimit_ > 0) {
+            struct rlimit limit = {rlim_t(addressSpaceLimit_), rlim_t(addressSpaceLimit_)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (chdir(dir_.c_str()) != 0) _exit(126);
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);

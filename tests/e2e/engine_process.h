@@ -2,7 +2,7 @@
 // directory, talks to it over pipes and tells a crash from a hang.
 //
 //   EngineProcess engine;                      // empty temp dir
-//   EngineProcess engine({{"Skarvel.rc", "hash 1\n"}});  // files written first
+//   EngineProcess engine(EngineFiles{{"Skarvel.rc", "hash 1\n"}});  // files first
 //   ASSERT_TRUE(engine.start()) << engine.failure();
 //   engine.send("ping 7");
 //   EXPECT_TRUE(engine.waitFor("pong 7\n")) << engine.output();
@@ -30,11 +30,14 @@ struct ExitStatus {
     std::string describe() const;
 };
 
+// Files for the working directory: name relative to it -> content.
+using EngineFiles = std::map<std::string, std::string>;
+
 class EngineProcess {
    public:
     // Creates the working directory and writes the given files into it (name
     // relative to the directory -> content). The engine is not started yet.
-    explicit EngineProcess(const std::map<std::string, std::string>& files = {});
+    explicit EngineProcess(const EngineFiles& files = {});
     ~EngineProcess();  // kills a still running engine and removes the directory
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -42,6 +45,9 @@ class EngineProcess {
     // Starts the binary named by SKARVEL_ENGINE, or the given one. False on
     // failure, with the reason in failure().
     bool start(const std::string& binary = "");
+    // Caps the engine's address space (bytes, applied before it starts), to
+    // make a large allocation fail on purpose. 0 = no cap.
+    void limitAddressSpace(size_t bytes) { addressSpaceLimit_ = bytes; }
     const std::string& failure() const { return failure_; }
 
     // Sends one line; a newline is added when the text has none.
@@ -106,6 +112,7 @@ class EngineProcess {
     std::string out_;
     std::string err_;
     size_t cursor_ = 0;
+    size_t addressSpaceLimit_ = 0;
 };
 
 // A scripted exchange: each step sends a line (none when empty) and then
