@@ -1,0 +1,219 @@
+// The fuzz harnesses: command lines through the interpreter, text through the
+// FEN/EPD reader, text through the SAN reader.
+#include "fuzz_targets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "moves/moves.h"
+#include "search/search.h"
+#include "shell/commands.h"
+#include "shell/engine_state.h"
+#include "shell/platform.h"
+
+namespace {
+
+// A violated expectation is a finding: stop the way a sanitizer would.
+[[noreturn]] void finding(const char* what) {
+    fprintf(stderr, "fuzz finding: %s\n", what);
+    abort();
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The command word as the interpreter finds it: leading blanks skipped, up to
+// the next blank.
+std::string commandWordOf(const char* line) {
+    const char* p = line;
+    while (*p && isBlank(*p)) ++p;
+    const char* end = p;
+    while (*end && !isBlank(*end)) ++end;
+    return std::string(p, end);
+}
+
+// Commands left out of the command fuzzing: the benchmark, the perft self-test,
+// the EPD runner, the book tools (they search for seconds or read and write
+// files named by the input) and protover (a fixed pause). perft and divide run
+// only at the depths that finish at once.
+bool skipInFuzzing(const char* line) {
+    std::string word = commandWordOf(line);
+    static const char* const skipped[] = {"bench", "test",    "epdscore",
+                                          "book",  "upgrade", "protover"};
+    for (const char* name : skipped)
+        if (word == name) return true;
+    if (word == "perft" || word == "divide") {
+        char depth[64];
+        if (!commandArgument(line, word.c_str(), 0, ArgKind::Bounded, depth, sizeof depth))
+            return false;  // an over-long word reads as depth 0
+        int n = parseNumber(depth);
+        return n < 0 || n > 2;
+    }
+    return false;
+}
+
+// State a command session starts from, as after start-up.
+void resetEngineState() {
+    setStateDefaults();
+    exitProgram = 0;
+    inSearch = 0;
+    inPonder = 0;
+    fixedDepth = 0;
+    resignThreshold = 0;
+    increment = 0;
+    lastIrreversible = 0;
+    gameRecord[0] = 0;
+    memset(moveHistory, 0, sizeof moveHistory);
+    commandBuffer.cmdRead = commandBuffer.cmdWrite = 0;
+}
+
+// Carries out the line just written, and whatever it leaves in the ring. A
+// handler that pushes its line back while no search runs would loop forever.
+void drainRing() {
+    for (int guard = 0; !ringEmpty(); ++guard) {
+        if (guard > 2 * RING_SLOTS) finding("a command keeps pushing itself back while idle");
+        parsewb();
+    }
+}
+
+std::string textOf(const uint8_t* data, size_t size) {
+    // Up to the first NUL: the engine only ever sees C strings.
+    std::string text(reinterpret_cast<const char*>(data), size);
+    return text.substr(0, text.find('\0'));
+}
+
+bool hasOneKingEach(const Position& pos) {
+    return bitCount(pos.wKing) == 1 && bitCount(pos.bKing) == 1;
+}
+
+}  // namespace
+
+void prepareFuzzEngine() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    initTables();
+    setStateDefaults();
+    if (!allocateTable(1 << 12)) finding("no transposition table");
+    clearTables();
+}
+
+int fuzzCommandLines(const uint8_t* data, size_t size) {
+    prepareFuzzEngine();
+    resetEngineState();
+    // Lines as the input reader hands them out: at most 511 characters with
+    // the newline kept when it fits, a longer line in pieces, a NUL ending the
+    // text of a line.
+    std::string input(reinterpret_cast<const char*>(data), size);
+    size_t at = 0;
+    int lines = 0;
+    while (at < input.size() && lines < 64) {
+        size_t end = input.find('\n', at);
+        size_t length = (end == std::string::npos ? input.size() : end + 1) - at;
+        if (length > size_t(MAX_LINE_CHARS)) length = MAX_LINE_CHARS;
+        std::string piece = input.substr(at, length);
+        at += length;
+        ++lines;
+        piece = piece.substr(0, piece.find('\0'));
+        if (skipInFuzzing(piece.c_str())) continue;
+        ringWrite(piece.c_str());
+        drainRing();
+        // The main loop's game-end check runs whenever the engine has a side.
+        if (!forceMode) {
+            Position copy = mainBoard;
+            if (checkGameEnd(copy)) forceMode = 1;
+        }
+        if (exitProgram) break;
+    }
+    return 0;
+}
+
+int fuzzReadFen(const uint8_t* data, size_t size) {
+    prepareFuzzEngine();
+    std::string text = textOf(data, size);
+    // Exactly the text's bytes on the heap, so a read past its end is caught.
+    std::vector<char> exact(text.begin(), text.end());
+    exact.push_back(0);
+    Position pos;
+    pos.gamePly = 0;
+    readFen(exact.data(), pos);
+
+    char fen[256];
+    writeFen(fen, pos);
+    if (strlen(fen) >= sizeof fen) finding("FEN text overflows its buffer");
+    displayBoard(pos, 1);
+    checkOccupancy(pos);
+    if (pos.hashkey != computeHashKey(pos)) finding("hash key differs from a fresh computation");
+
+    // Positions a game can reach: the move machinery is defined on these.
+    if (pos.onMove != 0 && pos.onMove != 1) return 0;
+    if (!hasOneKingEach(pos)) return 0;
+    Move list[MOVE_LIST_SIZE];
+    int count = genLegalMoves(pos, list);
+    if (count < 0 || count >= MOVE_LIST_SIZE) finding("move count outside the list");
+    int savedPly = ply;
+    for (int i = 0; i < count; ++i) {
+        Position before = pos;
+        Move m = list[i];
+        // A king capture (the side not to move is in check) is refused and
+        // leaves the position as it was; there is nothing to take back.
+        if (makeMove(pos, m)) unmakeMove(pos, m);
+        if (memcmp(&before, &pos, sizeof pos) != 0) {
+            compareBoards(before, pos);
+            finding("make and unmake do not restore the position");
+        }
+        if (m != list[i]) finding("unmake does not restore the move word");
+    }
+    ply = savedPly;
+    searchError = 0;
+    endSearch = 1;
+    return 0;
+}
+
+int fuzzSanMove(const uint8_t* data, size_t size) {
+    prepareFuzzEngine();
+    static const char* const positions[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -",
+        // promotions with and without capture, both colours
+        "1r2k3/P1P5/8/8/8/8/1p1p4/R3K3 w Q -",
+        "1r2k3/P1P5/8/8/8/8/1p1p4/R3K3 b - -",
+        // en passant on the d-file, knights that need disambiguation
+        "rn2k3/8/5n2/2pPp3/8/8/8/1N2K1N1 w - c6",
+        // mated: no legal move at all
+        "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -",
+    };
+    constexpr size_t positionCount = sizeof positions / sizeof positions[0];
+    if (size == 0) return 0;
+    Position pos;
+    pos.gamePly = 0;
+    readFen(positions[data[0] % positionCount], pos);
+    std::string san = textOf(data + 1, size - 1);
+    std::vector<char> exact(san.begin(), san.end());
+    exact.push_back(0);
+
+    Position before = pos;
+    char out[8];
+    memset(out, 0x55, sizeof out);
+    parseSanMove(pos, out, exact.data());
+    if (memchr(out, 0, sizeof out) == nullptr) finding("SAN result not terminated");
+    if (memcmp(&before, &pos, sizeof pos) != 0) finding("SAN reading changed the position");
+    if (strcmp(out, "NONE") == 0 || strcmp(out, "MULT") == 0) return 0;
+    // Castling is answered without a legality test; anything else must be a
+    // legal move of the position.
+    if (exact[0] == 'O' || exact[0] == 'o' || exact[0] == '0') return 0;
+    Move list[MOVE_LIST_SIZE];
+    int count = genLegalMoves(pos, list);
+    for (int i = 0; i < count; ++i) {
+        char text[6];
+        moveToText(text, list[i]);
+        if (strcmp(text, out) == 0) return 0;
+    }
+    finding("SAN reading answered a move that is not legal");
+}
