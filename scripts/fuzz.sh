@@ -47,10 +47,13 @@ for target in commands fen san; do
   mkdir -p "$work"
   log="$build_abs/fuzz_$target.log"
   echo "== fuzz_$target for $seconds s"
+  # A scratch working directory: whatever the engine writes stays there.
+  scratch="$build_abs/scratch/$target"
+  mkdir -p "$scratch"
   set +e
-  "$build_abs/tests/fuzz/fuzz_$target" "$work" "$root/tests/fuzz/corpus/$target" \
+  (cd "$scratch" && exec "$build_abs/tests/fuzz/fuzz_$target" "$work" "$root/tests/fuzz/corpus/$target" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=2048 \
-    -print_final_stats=1 -artifact_prefix="$findings/$target-" >"$log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$findings/$target-") >"$log" 2>&1
   rc=$?
   set -e
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
