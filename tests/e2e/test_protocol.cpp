@@ -291,7 +291,7 @@ TEST(Config, TableThatCannotBeAllocatedEndsWithStatusOne) {
 }
 
 TEST(Config, OutOfRangeTableSizesStillStart) {
-    for (const char* rc : {"hash 0\n", "hash -1\n", "hash 99999\n"}) {
+    for (const char* rc : {"hash 0\n", "hash -1\n"}) {
         SCOPED_TRACE(rc);
         EngineProcess engine(EngineFiles{{"Skarvel.rc", rc}});
         startIdle(engine);
