@@ -103,6 +103,11 @@ constexpr int MOBILITY_PER_SQUARE = 4;
 // More pieces than this on the board (kings and pawns counted) is a middle game.
 constexpr int MIDDLE_GAME_PIECES = 15;
 
+// The square of the lowest set bit of a non-empty set.
+inline int squareOf(Bitboard b) {
+    return highestSquare(b);
+}
+
 // A king square of 64 means the side has no king; such a king is never attacked.
 inline bool kingAttacked(int kingSquare, Bitboard attacks) {
     return kingSquare < 64 && (attacks & squareMask[kingSquare]) != 0;
@@ -150,66 +155,44 @@ int evaluate(const Position& pos, int depth) {
     int sum = MOBILITY_PER_SQUARE * bitCount(wAttacks) - MOBILITY_PER_SQUARE * bitCount(bAttacks);
     const bool middleGame = bitCount(pos.wPieces | pos.bPieces) > MIDDLE_GAME_PIECES;
 
-    for (int s = 0; s < 64; ++s) {
-        switch (pos.mailbox[s]) {
-            case EMPTY:
-                break;
-            case W_PAWN:
-                sum += PAWN_VALUE + whitePawnTerms(pos, s);
-                break;
-            case B_PAWN:
-                sum += -PAWN_VALUE + blackPawnTerms(pos, s);
-                break;
-            case W_KNIGHT:
-                sum += KNIGHT_VALUE + knightTable[s];
-                break;
-            case B_KNIGHT:
-                sum -= KNIGHT_VALUE + knightTable[63 - s];
-                break;
-            case W_BISHOP:
-                sum += BISHOP_VALUE + bishopTable[s];
-                break;
-            case B_BISHOP:
-                sum -= BISHOP_VALUE + bishopTable[63 - s];
-                break;
-            case W_ROOK:
-                sum += ROOK_VALUE;
-                break;
-            case B_ROOK:
-                sum -= ROOK_VALUE;
-                break;
-            case W_QUEEN:
-                sum += QUEEN_VALUE;
-                break;
-            case B_QUEEN:
-                sum -= QUEEN_VALUE;
-                break;
-            case W_KING:
-                sum += KING_VALUE;
-                if (middleGame) {
-                    sum += kingMiddleWhite[s];
-                    if (s == 1)
-                        sum -= missingShelter(pos, 9, 10, W_PAWN);  // g1: g2, f2
-                    else if (s == 5)
-                        sum -= missingShelter(pos, 13, 12, W_PAWN);  // c1: c2, d2
-                } else {
-                    sum += kingEndTable[pos.wKingSquare];
-                }
-                break;
-            case B_KING:
-                sum -= KING_VALUE;
-                if (middleGame) {
-                    sum -= kingMiddleBlack[s];
-                    if (s == 57)
-                        sum += missingShelter(pos, 49, 50, B_PAWN);  // g8: g7, f7
-                    else if (s == 61)
-                        sum += missingShelter(pos, 53, 52, B_PAWN);  // c8: c7, d7
-                } else {
-                    sum -= kingEndTable[pos.bKingSquare];
-                }
-                break;
-            default:
-                break;
+    // Every piece of the board by its code; empty squares add nothing.
+    for (Bitboard b = pos.wPawn; b; b &= b - 1)
+        sum += PAWN_VALUE + whitePawnTerms(pos, squareOf(b));
+    for (Bitboard b = pos.bPawn; b; b &= b - 1)
+        sum += -PAWN_VALUE + blackPawnTerms(pos, squareOf(b));
+    for (Bitboard b = pos.wKnight; b; b &= b - 1) sum += KNIGHT_VALUE + knightTable[squareOf(b)];
+    for (Bitboard b = pos.bKnight; b; b &= b - 1)
+        sum -= KNIGHT_VALUE + knightTable[63 - squareOf(b)];
+    for (Bitboard b = pos.wBishop; b; b &= b - 1) sum += BISHOP_VALUE + bishopTable[squareOf(b)];
+    for (Bitboard b = pos.bBishop; b; b &= b - 1)
+        sum -= BISHOP_VALUE + bishopTable[63 - squareOf(b)];
+    sum += ROOK_VALUE * (bitCount(pos.wRook) - bitCount(pos.bRook));
+    sum += QUEEN_VALUE * (bitCount(pos.wQueen) - bitCount(pos.bQueen));
+
+    for (Bitboard b = pos.wKing; b; b &= b - 1) {
+        const int s = squareOf(b);
+        sum += KING_VALUE;
+        if (middleGame) {
+            sum += kingMiddleWhite[s];
+            if (s == 1)
+                sum -= missingShelter(pos, 9, 10, W_PAWN);  // g1: g2, f2
+            else if (s == 5)
+                sum -= missingShelter(pos, 13, 12, W_PAWN);  // c1: c2, d2
+        } else {
+            sum += kingEndTable[pos.wKingSquare];
+        }
+    }
+    for (Bitboard b = pos.bKing; b; b &= b - 1) {
+        const int s = squareOf(b);
+        sum -= KING_VALUE;
+        if (middleGame) {
+            sum -= kingMiddleBlack[s];
+            if (s == 57)
+                sum += missingShelter(pos, 49, 50, B_PAWN);  // g8: g7, f7
+            else if (s == 61)
+                sum += missingShelter(pos, 53, 52, B_PAWN);  // c8: c7, d7
+        } else {
+            sum -= kingEndTable[pos.bKingSquare];
         }
     }
     return pos.onMove == 0 ? sum : -sum;

@@ -46,9 +46,14 @@ int staticExchange(Move move, const Position& pos) {
     // even slots and its opponent the odd ones, so a Black capture is the exact
     // colour mirror of a White one.
     int next[2] = {0, 1};
-    for (Bitboard occupied = pos.wPieces | pos.bPieces; occupied;) {
-        const int j = lowestSquare(occupied);
-        occupied ^= squareMask[j];
+    // Only pieces on the target's rank, file, diagonals or a knight's jump away
+    // can attack it; their attack sets decide.
+    const Bitboard lines = bishopRays[0][target] | bishopRays[1][target] | bishopRays[2][target] |
+                           bishopRays[3][target] | fileMask[fileOf(target)] |
+                           (Bitboard(0xFF) << (56 - 8 * rankOf(target))) | knightAttacks[target];
+    for (Bitboard candidates = (pos.wPieces | pos.bPieces) & lines; candidates;) {
+        const int j = lowestSquare(candidates);
+        candidates ^= squareMask[j];
         if (!(pieceAttacks[j] & targetBit)) continue;
         const int side = (capturerSide & squareMask[j]) ? 0 : 1;
         int slot = next[side];

@@ -15,22 +15,22 @@ struct PvLine {
 };
 
 // ---- Search state (written by the search) ----
-extern int rootDepth;         // iteration depth in tenths of a ply
-extern uint64_t nodes;        // moves made by the search; perft counts leaves in it
-extern int pollnodes;         // poll mask 2^k - 1
-extern int killerPly;         // moves below the root, null moves excluded
-extern Move rootMoves[255];   // root moves, 0-terminated
-extern int bestRoot;          // index of the best root move
-extern int bestScore;         // root score of the last root improvement
-extern int lastScore;         // result of the last root search
+extern int rootDepth;        // iteration depth in tenths of a ply
+extern uint64_t nodes;       // moves made by the search; perft counts leaves in it
+extern int pollnodes;        // poll mask 2^k - 1
+extern int killerPly;        // moves below the root, null moves excluded
+extern Move rootMoves[255];  // root moves, 0-terminated
+extern int bestRoot;         // index of the best root move
+extern int bestScore;        // root score of the last root improvement
+extern int lastScore;        // result of the last root search
 struct RootReport {
     PvLine line;
     double elapsed;
     uint64_t nodes;
     int depth;  // plies
 };
-extern RootReport rootReport;         // the last root improvement, for the EPD runner
-extern double effectiveBranching;     // printed by the EPD runner
+extern RootReport rootReport;      // the last root improvement, for the EPD runner
+extern double effectiveBranching;  // printed by the EPD runner
 
 int think(int mode);  // 0 play, 1 ponder, 2 analyse
 int iterate(int depth, Position& pos, PvLine& line);
@@ -46,8 +46,8 @@ struct TTEntry {
     int32_t score;
     Move move;
 };
-extern TTEntry* trantable;     // N + 8 entries
-extern int64_t ttEntries;      // N, the number of home slots
+extern TTEntry* trantable;  // N + 8 entries
+extern int64_t ttEntries;   // N, the number of home slots
 extern uint32_t history[64][64];
 extern Move killers[100];
 bool allocateTable(int64_t entries);  // false when the memory cannot be had

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -19,6 +21,11 @@ class SearchTest : public ::testing::Test {
     static void SetUpTestSuite() {
         initTables();
         if (!trantable) allocateTable(1 << 16);
+        // The search polls standard input; an empty pipe that stays open keeps
+        // it quiet however the tests were started.
+        static bool quiet = false;
+        int fds[2];
+        if (!quiet && pipe(fds) == 0 && dup2(fds[0], 0) == 0) quiet = true;
     }
     void SetUp() override {
         testing::internal::CaptureStdout();
@@ -26,6 +33,8 @@ class SearchTest : public ::testing::Test {
         testing::internal::GetCapturedStdout();
         clearTables();
         gameRecord[0] = 0;
+        memset(moveHistory, 0, sizeof moveHistory);
+        lastIrreversible = 0;
         rootDepth = 0;
         ply = 0;
         killerPly = 0;
@@ -33,8 +42,18 @@ class SearchTest : public ::testing::Test {
         endSearch = 0;
         inSearch = 0;
         inPonder = 0;
+        exitProgram = 0;
+        fixedDepth = 0;
     }
 };
+
+// Runs f with standard output captured and returns what it printed.
+template <typename F>
+std::string printed(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
 
 // A position read from FEN text (the reader's messages are swallowed).
 inline Position fromFen(const std::string& fen) {

@@ -1,0 +1,269 @@
+// The full-width node: a fail-hard alpha-beta over legal moves with depths in
+// tenths of a ply, a transposition table, a null move and fractional extensions.
+#include <cinttypes>
+#include <cstdio>
+
+#include "eval/eval.h"
+#include "moves/moves.h"
+#include "search/search_internal.h"
+
+namespace {
+
+constexpr int PLY = 10;
+constexpr int HORIZON = 3;  // a node with this much depth or less only resolves captures
+constexpr int NULL_MOVE_REDUCTION = 30;
+constexpr int NULL_MOVE_MIN_PIECES = 9;  // more than this on the board, kings and pawns included
+
+constexpr int CAPTURE_EXTENSION = 6;
+constexpr int CHECK_EXTENSION = 7;
+constexpr int SINGLE_REPLY_EXTENSION = 8;
+constexpr int MAX_EXTENSION = 9;  // a move always costs at least a tenth of a ply
+
+constexpr int HASH_MOVE_SCORE = 5000000;
+constexpr int KILLER_SCORE = 4900000;
+constexpr int SPECIAL_SCORE = 4500000;
+constexpr int CAPTURE_SCORE = 4000000;
+constexpr Move FROM_TO_BITS = (Move(63) << 16) | (Move(63) << 5);
+
+constexpr int ROOT_BEST = 299;  // no root move has raised alpha yet
+constexpr int MAX_MOVES = 250;
+
+inline bool kingAttacked(int kingSquare, Bitboard attacks) {
+    return kingSquare < 64 && (attacks & squareMask[kingSquare]) != 0;
+}
+
+// Whether the side to move is in check, from the attack maps of this position.
+inline bool sideToMoveAttacked(const Position& pos) {
+    return pos.onMove == 0 ? kingAttacked(pos.wKingSquare, bAttacks)
+                           : kingAttacked(pos.bKingSquare, wAttacks);
+}
+
+// A pawn next to either king makes zugzwang and mating attacks likely enough
+// that passing is no test of the position.
+inline bool pawnTouchesKing(const Position& pos) {
+    if (pos.wKingSquare < 64 && (kingAttacks[pos.wKingSquare] & pos.bPawn)) return true;
+    if (pos.bKingSquare < 64 && (kingAttacks[pos.bKingSquare] & pos.wPawn)) return true;
+    return false;
+}
+
+// The repetition of any earlier position of the game or of the line is a draw.
+inline bool repeatsEarlierPosition(const Position& pos) {
+    for (int i = 0; i <= pos.gamePly - 2; ++i)
+        if (moveHistory[i].key == pos.hashkey) return true;
+    return false;
+}
+
+int orderScore(Move m, Move hashMove, Move killer) {
+    if (m == hashMove) return HASH_MOVE_SCORE;
+    if (killer && ((m ^ killer) & FROM_TO_BITS) == 0) return KILLER_SCORE;
+    if (moveCaptured(m)) return CAPTURE_SCORE + 2 * moveCaptured(m) - movePiece(m);
+    if (moveSpecial(m)) return SPECIAL_SCORE + moveSpecial(m);
+    return int(history[moveFrom(m)][moveTo(m)]);
+}
+
+// One pass of the exchange sort by descending score: every later move that
+// scores strictly more than the one in place i changes places with it.
+inline void placeBest(Move* list, int* score, int i, int n) {
+    Move held = list[i];
+    int heldScore = score[i];
+    for (int k = i + 1; k < n; ++k) {
+        if (score[k] > heldScore) {
+            const Move m = list[k];
+            const int s = score[k];
+            list[k] = held;
+            score[k] = heldScore;
+            held = m;
+            heldScore = s;
+        }
+    }
+    list[i] = held;
+    score[i] = heldScore;
+}
+
+void reportRootImprovement(int score, const PvLine& line) {
+    const double elapsed = elapsedSince(startTime);
+    if (postMode) {
+        if (inPonder == 1) logPrintf(1, "# ");
+        printThinking(rootDepth / PLY, score, elapsed, nodes, line);
+    }
+    if (endSearch < 3 && elapsed <= comptime) {
+        rootReport.line = line;
+        rootReport.elapsed = elapsed;
+        rootReport.nodes = nodes;
+        rootReport.depth = rootDepth / PLY;
+    }
+}
+
+}  // namespace
+
+int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLine& line) {
+    const bool root = depth >= rootDepth;
+
+    if (!root) {
+        if (repeatsEarlierPosition(pos)) {
+            line.count = 0;
+            return 0;
+        }
+        if (ply >= MAX_FULL_WIDTH_PLY) {
+            line.count = 0;
+            const int stand = evaluate(pos, depth);
+            return stand <= alpha ? alpha : stand >= beta ? beta : stand;
+        }
+    }
+
+    const uint64_t key = pos.hashkey;
+    const ProbeResult probe = probeTable(key, depth, alpha, beta);
+    const Move hashMove = probe.hit ? probe.hashMove : 0;
+    if (probe.cutoff && !root) {
+        line.count = 0;
+        return probe.value;
+    }
+
+    if (depth <= HORIZON) {
+        line.count = 0;
+        return quiesce(pos, depth, alpha, beta);
+    }
+
+    Move list[MOVE_LIST_SIZE];
+    int score[MOVE_LIST_SIZE];
+    int n = 0;
+    int best;
+    bool inCheckHere;
+    if (root) {
+        while (rootMoves[n]) {
+            list[n] = rootMoves[n];
+            ++n;
+        }
+        list[n] = 0;
+        best = ROOT_BEST;
+        computeAttacks(pos);
+        inCheckHere = sideToMoveAttacked(pos);
+    } else {
+        n = genLegalMoves(pos, list);
+        best = n;
+        inCheckHere = inCheck != 0;
+    }
+
+    if (n == 0) {
+        line.count = 0;
+        if (sideToMoveAttacked(pos)) {
+            const int mated = rootDepth - depth - MATE_SCORE;
+            return alpha > mated ? alpha : mated;
+        }
+        return alpha > 0 ? alpha : 0;
+    }
+
+    // Hash move, killer, castling and quiet promotions, captures by victim and
+    // attacker, then the history counters.
+    if (!root) {
+        const Move killer = killerPly < KILLER_SLOTS ? killers[killerPly] : 0;
+        for (int i = 0; i < n; ++i) score[i] = orderScore(list[i], hashMove, killer);
+    }
+
+    PvLine childLine;
+    childLine.count = 0;
+    childLine.moves[0] = 0;
+
+    // Null move: let the opponent move twice; if even that does not bring the
+    // score below beta, the position is good enough to cut.
+    if (!root && nullFlag == 0 && !inCheckHere &&
+        bitCount(pos.wPieces | pos.bPieces) > NULL_MOVE_MIN_PIECES && !pawnTouchesKing(pos)) {
+        const uint32_t oldCastleStat = pos.castleStat;
+        ++ply;
+        pos.onMove ^= 1;
+        pos.hashkey ^= sideKey;
+        pos.castleStat &= 15;
+        const int nullScore =
+            -alphaBeta(pos, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1, 1, childLine);
+        --ply;
+        pos.onMove ^= 1;
+        pos.hashkey ^= sideKey;
+        pos.castleStat = oldCastleStat;
+        if (nullScore >= beta) return beta;
+    }
+
+    int hashf = 1;
+    int movenum = 0;
+    for (; movenum < n; ++movenum) {
+        // The exchange sort fills each place just before its move is searched,
+        // so a cutoff spares sorting the rest.
+        if (!root) placeBest(list, score, movenum, n);
+        Move& m = list[movenum];
+        const Move played = m;
+        makeMove(pos, m);
+        prefetchEntry(pos.hashkey);
+        countNode();
+        if (searchError) {
+            traceSearchError('S', depth, pos, played);
+            return 0;
+        }
+
+        int extension = 0;
+        if (moveCaptured(played)) extension += CAPTURE_EXTENSION;
+        if (inCheckHere) extension += CHECK_EXTENSION;
+        if (movenum == 0 && n == 1) extension += SINGLE_REPLY_EXTENSION;
+        if (extension >= PLY) extension = MAX_EXTENSION;
+
+        ++killerPly;
+        const int value = -alphaBeta(pos, depth - PLY + extension, -beta, -alpha, 0, childLine);
+        --killerPly;
+
+        unmakeMove(pos, m);
+        if (pos.hashkey != key) {
+            printf("Hashing problem: was %" PRIX64 " now %" PRIX64 "\n", key, pos.hashkey);
+            displayBoard(pos, 0);
+            displayBoard(pos, 0);
+            printMove(3, m);
+            logPrintf(3, "\n");
+        }
+        if (searchError) {
+            traceSearchError('T', depth, pos, m);
+            return 0;
+        }
+
+        if (value >= beta) {
+            if (root) {
+                printf("fail-high: %d>=%d ", value, beta);
+                printMove(1, m);
+                printf("\n");
+                if (endSearch < 3) bestRoot = movenum;
+            }
+            storeEntry(key, depth, 2, beta, m);
+            if (moveCaptured(m) && killerPly < KILLER_SLOTS) killers[killerPly] = m;
+            if (creditHistory(m, depth)) printf("History overflow: n=%d\n", int(uint32_t(nodes)));
+            return beta;
+        }
+        if (value > alpha) {
+            extendLine(line, m, childLine);
+            alpha = value;
+            best = movenum;
+            hashf = 0;
+            if (root && endSearch < 3) {
+                bestRoot = movenum;
+                bestScore = value;
+                reportRootImprovement(value, line);
+            }
+        }
+
+        if (endSearch == 3) return alpha;
+        if ((endSearch == 1 || endSearch == 2) && inSearch > 1 && root) return alpha;
+        if (movenum > MAX_MOVES) {
+            printf("Error: more than 250 moves\n");
+            return alpha;
+        }
+    }
+
+    if (best > 200 && depth == PLY && rootDepth == PLY) {
+        printf("in Spot J2; depth %d  alpha %d  beta %d  hashf %d  best %d:\n", depth, alpha, beta,
+               hashf, best);
+        printf("inSearch=%d endSearch=%d inPonder=%d\n", inSearch, endSearch, inPonder);
+        printf("ErrorJ: best=%d movenum=%d\n", best, movenum);
+        displayBoard(pos, 1);
+        listMoves(list);
+    }
+    storeEntry(key, depth, hashf, alpha, hashf == 0 ? list[best] : 0);
+    if (killerPly < KILLER_SLOTS) killers[killerPly] = childLine.moves[0];
+    if (hashf == 0 && best < 200 && creditHistory(list[best], depth))
+        printf("hist2 overflow n=%d\n", int(uint32_t(nodes)));
+    return alpha;
+}

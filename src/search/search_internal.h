@@ -1,0 +1,72 @@
+// Pieces shared by the search's own files: node counting with the input poll,
+// the error trace, and line handling.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "search/search.h"
+#include "shell/engine_state.h"
+
+// Counts a move made by the search and looks at the input and the clock every
+// pollnodes + 1 moves.
+inline void countNode() {
+    ++nodes;
+    if ((nodes & uint64_t(uint32_t(pollnodes))) == 0) pollInput();
+}
+
+// floor((2^64 - 1) / ttEntries), set with the table: the home slot of a key is
+// found by a multiplication instead of a 64-bit division.
+extern uint64_t ttReciprocal;
+
+// The high 64 bits of the 128-bit product, with a 32-bit path giving the same.
+inline uint64_t multiplyHigh(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    return uint64_t((unsigned __int128)a * b >> 64);
+#else
+    const uint64_t a0 = uint32_t(a), a1 = a >> 32, b0 = uint32_t(b), b1 = b >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t middle = (p00 >> 32) + uint32_t(p01) + uint32_t(p10);
+    return p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+#endif
+}
+
+// The key as an unsigned 64-bit number modulo the number of home slots. The
+// estimated quotient falls short by at most two, which the loop makes good.
+inline uint64_t homeSlot(uint64_t key) {
+    const uint64_t slots = uint64_t(ttEntries);
+    uint64_t rest = key - multiplyHigh(key, ttReciprocal) * slots;
+    while (rest >= slots) rest -= slots;
+    return rest;
+}
+
+// Asks the memory for the table bucket of a position about to be probed.
+inline void prefetchEntry(uint64_t key) {
+#if defined(__GNUC__)
+    if (trantable) __builtin_prefetch(trantable + homeSlot(key));
+#else
+    (void)key;
+#endif
+}
+
+// Reports an inconsistency found while a move was made or taken back: the
+// message with its letter and depth, the position in both views, the move, the FEN.
+void traceSearchError(char letter, int depth, const Position& pos, Move move);
+
+// line = move followed by rest, cut at the line's capacity.
+inline void extendLine(PvLine& line, Move move, const PvLine& rest) {
+    int count = rest.count + 1;
+    if (count > PV_CAPACITY) count = PV_CAPACITY;
+    line.moves[0] = move;
+    for (int i = 1; i < count; ++i) line.moves[i] = rest.moves[i - 1];
+    line.count = count;
+}
+
+// Full-width nodes this far below the root only evaluate: the deepest line, with
+// its quiescence tail, then still fits the game history, and the stack holds.
+constexpr int MAX_FULL_WIDTH_PLY = MAX_SEARCH_PLY - 64;
+
+constexpr int INFINITE_SCORE = 2147483647;
+constexpr int MATE_SCORE = 32000;
+constexpr int MATE_BOUND = 30000;
+constexpr int KILLER_SLOTS = 100;

@@ -1,0 +1,152 @@
+// The search's memories: the transposition table, the history counters and the
+// killer moves.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "search/search_internal.h"
+
+static_assert(sizeof(TTEntry) == 24, "a table entry is 24 bytes in both builds");
+
+TTEntry* trantable = nullptr;
+int64_t ttEntries = 0;
+uint32_t history[64][64];
+Move killers[100];
+uint64_t ttReciprocal = 0;
+
+namespace {
+
+// Entries after the last home slot, for buckets that run past it.
+constexpr int64_t SPARE_ENTRIES = 8;
+constexpr int BUCKET = 4;
+// Replacement looks for the shallowest entry below this depth.
+constexpr int REPLACE_DEPTH_BOUND = 500;
+constexpr uint32_t HISTORY_LIMIT = 4222333;
+
+inline TTEntry* bucketOf(uint64_t key) {
+    return trantable + homeSlot(key);
+}
+
+}  // namespace
+
+bool allocateTable(int64_t entries) {
+    freeTable();
+    if (entries < 1) return false;
+    const uint64_t count = uint64_t(entries) + uint64_t(SPARE_ENTRIES);
+    if (count > SIZE_MAX / sizeof(TTEntry)) return false;  // does not fit the address space
+    trantable = static_cast<TTEntry*>(calloc(size_t(count), sizeof(TTEntry)));
+    if (!trantable) return false;
+    ttEntries = entries;
+    ttReciprocal = UINT64_MAX / uint64_t(entries);
+    return true;
+}
+
+void freeTable() {
+    free(trantable);
+    trantable = nullptr;
+    ttEntries = 0;
+}
+
+void clearTables() {
+    if (trantable) memset(trantable, 0, size_t(ttEntries + SPARE_ENTRIES) * sizeof(TTEntry));
+    memset(history, 0, sizeof history);
+    memset(killers, 0, sizeof killers);
+}
+
+ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
+    ProbeResult result{false, 0, false, 0};
+    if (!trantable) return result;
+    const TTEntry* bucket = bucketOf(key);
+    const TTEntry* entry = nullptr;
+    for (int i = 0; i < BUCKET; ++i) {
+        if (bucket[i].key == key) {
+            entry = &bucket[i];
+            break;
+        }
+    }
+    if (!entry) return result;
+    result.hit = true;
+    result.hashMove = entry->move;
+
+    // A mate score was stored as its distance from the node; convert it back to
+    // the distance from this root. It is good at any remaining depth.
+    int score = entry->score;
+    int depthNeeded = depth;
+    if (score > MATE_BOUND) {
+        score -= rootDepth - depth;
+        depthNeeded = 0;
+    } else if (score < -MATE_BOUND) {
+        score += rootDepth - depth;
+        depthNeeded = 0;
+    }
+    if (entry->depth < depthNeeded) return result;
+
+    switch (entry->hashf) {
+        case 0:
+            result.cutoff = true;
+            result.value = score;
+            break;
+        case 1:
+            if (score <= alpha) {
+                result.cutoff = true;
+                result.value = alpha;
+            }
+            break;
+        case 2:
+            if (score >= beta) {
+                result.cutoff = true;
+                result.value = beta;
+            }
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
+void storeEntry(uint64_t key, int depth, int hashf, int score, Move move) {
+    if (!trantable) return;
+    TTEntry* bucket = bucketOf(key);
+    TTEntry* slot = nullptr;
+    for (int i = 0; i < BUCKET; ++i) {
+        if (bucket[i].key == 0 || bucket[i].key == key) {
+            slot = &bucket[i];
+            break;
+        }
+    }
+    if (!slot) {
+        // All four hold other positions: replace the shallowest, the earliest of
+        // equal depths; entries of depth 500 or more only as a last resort.
+        slot = &bucket[0];
+        int bound = REPLACE_DEPTH_BOUND;
+        for (int i = 0; i < BUCKET; ++i) {
+            if (bucket[i].depth < bound) {
+                bound = bucket[i].depth;
+                slot = &bucket[i];
+            }
+        }
+    }
+    if (score > MATE_BOUND)
+        score += rootDepth - depth;
+    else if (score < -MATE_BOUND)
+        score -= rootDepth - depth;
+    slot->key = key;
+    slot->move = move;
+    slot->hashf = hashf;
+    slot->depth = depth;
+    slot->score = score;
+}
+
+bool creditHistory(Move move, int depth) {
+    uint32_t& counter = history[moveFrom(move)][moveTo(move)];
+    counter += uint32_t(depth * depth / 64);
+    if (counter <= HISTORY_LIMIT) return false;
+    for (auto& row : history)
+        for (uint32_t& c : row) c >>= 8;
+    return true;
+}
+
+void ageHistory() {
+    for (auto& row : history)
+        for (uint32_t& c : row) c >>= 11;
+}

@@ -1,0 +1,222 @@
+// The search driver: iterative deepening with aspiration windows over the root
+// moves, and the three ways of thinking: play, ponder and analyse.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "moves/moves.h"
+#include "search/search_internal.h"
+
+int rootDepth;
+uint64_t nodes;
+int killerPly;
+Move rootMoves[255];
+int bestRoot;
+int bestScore;
+int lastScore;
+RootReport rootReport;
+double effectiveBranching;
+
+namespace {
+
+constexpr int PLY = 10;
+constexpr int ASPIRATION = 75;  // half width of the window around the last score
+constexpr int WIDEN = 20;       // the re-search bound reaches this far past the old one
+constexpr int MAX_ITERATIONS = 60;
+constexpr int BOOK_PLIES = 30;  // the book is asked only this early in a game
+constexpr int ROOT_MOVES_CAPACITY = int(sizeof rootMoves / sizeof rootMoves[0]);
+
+PvLine rootLine;
+
+// Generates the legal moves of pos into rootMoves; returns their number.
+int generateRootMoves(const Position& pos) {
+    Move list[MOVE_LIST_SIZE];
+    int n = genLegalMoves(pos, list);
+    if (n > ROOT_MOVES_CAPACITY - 1) n = ROOT_MOVES_CAPACITY - 1;
+    for (int i = 0; i < n; ++i) rootMoves[i] = list[i];
+    rootMoves[n] = 0;
+    return n;
+}
+
+// Moves rootMoves[index] to the front; the moves before it shift back one place.
+void moveRootToFront(int index) {
+    const Move m = rootMoves[index];
+    for (int i = index; i > 0; --i) rootMoves[i] = rootMoves[i - 1];
+    rootMoves[0] = m;
+    bestRoot = 0;
+}
+
+// Effective branching factor: the geometric mean growth per iteration of the
+// moves made so far, nodes^(1/iteration).
+double branchingFactor(uint64_t nodeCount, int iteration) {
+    if (nodeCount < 1 || iteration < 1) return 0.0;
+    return std::pow(double(nodeCount), 1.0 / iteration);
+}
+
+void appendToGameRecord(const char* text) {
+    const size_t used = strlen(gameRecord);
+    const size_t length = strlen(text);
+    if (used + length < size_t(GAME_RECORD_SIZE)) memcpy(gameRecord + used, text, length + 1);
+}
+
+// Plays the chosen root move on the game board and announces it.
+void playMove(Move move, int score, double elapsed) {
+    moveHistory[mainBoard.gamePly].score = mainBoard.onMove == 1 ? -score : score;
+    char text[6];
+    moveToText(text, move);
+    appendToGameRecord(text);
+    makeMove(mainBoard, move);
+    if (moveCaptured(move) != 0 || (movePiece(move) & 15) == W_PAWN)
+        lastIrreversible = mainBoard.gamePly;
+    comptime -= elapsed;
+    printf("move %s\n", text);
+}
+
+}  // namespace
+
+int iterate(int depth, Position& pos, PvLine& line) {
+    ply = 0;
+    int alpha, beta;
+    if (depth == 1) {
+        bestRoot = 0;
+        nodes = 0;
+        alpha = -INFINITE_SCORE;
+        beta = INFINITE_SCORE;
+    } else {
+        alpha = lastScore - ASPIRATION;
+        beta = lastScore + ASPIRATION;
+    }
+    killerPly = 0;
+    searchError = 0;
+    rootDepth = depth * PLY;
+
+    lastScore = alphaBeta(pos, rootDepth, alpha, beta, 0, line);
+    // Each side of the window is widened at most once; a ponder search keeps
+    // whatever falls outside it.
+    if (lastScore <= alpha && inPonder == 0 && endSearch < 3) {
+        logPrintf(3, "fail-low, alpha=%d.  Researching depth %d...\n", alpha, depth);
+        lastScore = alphaBeta(pos, rootDepth, -INFINITE_SCORE, beta + WIDEN, 0, line);
+        alpha = -INFINITE_SCORE;
+    }
+    if (lastScore >= beta && inPonder == 0) {
+        logPrintf(3, "fail-high, beta=%d.  Researching depth %d...\n", beta, depth);
+        moveRootToFront(bestRoot);
+        const int64_t lower = int64_t(alpha) - WIDEN;
+        lastScore =
+            alphaBeta(pos, rootDepth, lower < -INFINITE_SCORE ? -INFINITE_SCORE : int(lower),
+                      INFINITE_SCORE, 0, line);
+    }
+
+    if (endSearch == 0 && inPonder == 0) {
+        if (!compareBoards(pos, mainBoard)) printf("Problem: Search has corrupted mainBoard\n");
+        if (searchError) {
+            printf("Search ErrorU back at root.\n");
+            displayBoard(pos, 0);
+            displayBoard(pos, 1);
+            char fen[256];
+            writeFen(fen, pos);
+            printf("FEN: %s\n", fen);
+            inSearch = 0;
+            return 0;
+        }
+    }
+
+    if (postMode) {
+        if (inPonder == 1) logPrintf(1, "# ");
+        printThinking(rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line);
+    }
+    return lastScore;
+}
+
+void predictMove(Position& pos) {
+    const int n = generateRootMoves(pos);
+    bestRoot = 0;
+    inSearch = 1;
+    endSearch = 0;
+    iterate(1, pos, rootLine);
+    if (n > 0) {
+        Move m = rootMoves[bestRoot];
+        makeMove(pos, m);
+    }
+    inSearch = 0;
+}
+
+int think(int mode) {
+    mgnodes = 0;
+    {
+        Position copy = mainBoard;
+        if (checkGameEnd(copy)) {
+            printf("Entering forcemode.\n");
+            forceMode = 1;
+            inSearch = 0;
+            return 0;
+        }
+    }
+    Position searchCopy = mainBoard;
+    ageHistory();
+    memset(killers, 0, sizeof killers);
+    killerPly = 0;
+    effectiveBranching = 0.0;
+
+    if (mode == 1) {
+        predictMove(searchCopy);
+        inPonder = 1;
+        clearTables();
+    } else if (mode == 0) {
+        if (mainBoard.gamePly < BOOK_PLIES && probeBook()) return 0;
+    }
+
+    int limit = fixedDepth > 0 ? fixedDepth : MAX_ITERATIONS;
+    const int n = generateRootMoves(searchCopy);
+    if (n == 1 && mode == 0) limit = 1;
+    if (n == 0) {
+        // Only a ponder search can meet a position without moves: the predicted
+        // reply may have ended the game.
+        if (mode == 1) ponderMode = 0;
+        limit = 0;
+    }
+
+    budgetTime(mode);
+    startTime = readClock();
+    endSearch = 0;
+
+    int score = 0;
+    double elapsed = 0.0;
+    rootLine.count = 0;
+    rootLine.moves[0] = 0;
+    for (int i = 1; i <= limit; ++i) {
+        inSearch = i;
+        score = iterate(i, searchCopy, rootLine);
+        elapsed = elapsedSince(startTime);
+        if (inPonder == 0 && kibitzMode && elapsed > 10)
+            printKibitz(rootDepth / PLY, score, elapsed, nodes, rootLine);
+        if (endSearch != 0) {
+            logPrintf(3, "# Endsearch=%d\n", endSearch);
+            break;
+        }
+        effectiveBranching = branchingFactor(nodes, i);
+        if (std::abs(score) > MATE_BOUND) {
+            if (mode == 1) ponderMode = 0;
+            break;
+        }
+        moveRootToFront(bestRoot);
+    }
+
+    if (mode == 0 && n > 0) {
+        if (ponderMode != 0) ponderMode = 2;
+        const Move best = rootMoves[bestRoot];
+        char text[6];
+        moveToText(text, best);
+        logPrintf(3, "Best move %d is: %s (%d) %d to %d, score=%d  elapsed=%lf\n",
+                  mainBoard.gamePly / 2 + 1, text, bestRoot, moveFrom(best), moveTo(best), score,
+                  elapsed);
+        if (forceMode == 0) playMove(best, score, elapsed);
+    }
+
+    inSearch = 0;
+    endSearch = 0;
+    inPonder = 0;
+    if (mode == 1 && ponderMode != 0) ponderMode = 1;
+    return score;
+}

@@ -1,0 +1,16 @@
+// The trace printed at each level when the search unwinds after an inconsistency.
+#include <cstdio>
+
+#include "moves/moves.h"
+#include "search/search_internal.h"
+
+void traceSearchError(char letter, int depth, const Position& pos, Move move) {
+    printf("Search Error%c tracing back to depth %d.\n", letter, depth);
+    displayBoard(pos, 0);
+    displayBoard(pos, 1);
+    printMove(3, move);
+    logPrintf(3, "\n");
+    char fen[256];
+    writeFen(fen, pos);
+    printf("FEN: %s\n", fen);
+}

@@ -1,0 +1,246 @@
+// The search: mate, stalemate and repetition scores at a node, quiescence, the
+// aspiration re-searches, the depth limits of the driver, playing, pondering
+// and analysing, and the guards that keep deep lines inside their storage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "eval/eval.h"
+#include "search/search_internal.h"
+#include "search_fixture.h"
+
+namespace {
+
+class Search : public SearchTest {
+   protected:
+    // Sets up pos as the game position and the root of a search.
+    void setRoot(const Position& pos) {
+        mainBoard = pos;
+        Move list[MOVE_LIST_SIZE];
+        const int n = genLegalMoves(pos, list);
+        for (int i = 0; i <= n; ++i) rootMoves[i] = list[i];
+        bestRoot = 0;
+    }
+    // A search below the root: rootDepth 40 and a node two plies down.
+    static int nodeScore(const Position& start, int alpha, int beta, PvLine* out = nullptr) {
+        Position pos = start;
+        PvLine line{};
+        rootDepth = 40;
+        const int score = alphaBeta(pos, 20, alpha, beta, 0, line);
+        if (out) *out = line;
+        return score;
+    }
+};
+
+constexpr const char* STALEMATE = "k7/8/1Q6/8/8/8/8/7K b - -";
+constexpr const char* MATED = "k7/1Q6/1K6/8/8/8/8/8 b - -";
+constexpr const char* QUEEN_UP = "4k3/8/8/8/8/8/8/3QK3 w - -";
+
+bool hasLine(const std::string& out, const std::string& start) {
+    return out.rfind(start, 0) == 0 || out.find("\n" + start) != std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(Search, NodesWithoutMovesAndRepetitions) {
+    EXPECT_EQ(nodeScore(fromFen(STALEMATE), -50, 50), 0);
+    EXPECT_EQ(nodeScore(fromFen(STALEMATE), 20, 50), 20);
+    // Mated two plies below a root of depth 4: 20 - 32000.
+    EXPECT_EQ(nodeScore(fromFen(MATED), -INFINITE_SCORE, INFINITE_SCORE), -31980);
+
+    // A position seen once before in the game is a draw below the root...
+    Position pos = fromFen(QUEEN_UP);
+    pos.gamePly = 5;
+    moveHistory[1].key = pos.hashkey;
+    PvLine line{};
+    line.count = 3;
+    EXPECT_EQ(nodeScore(pos, -INFINITE_SCORE, INFINITE_SCORE, &line), 0);
+    EXPECT_EQ(line.count, 0);
+    // ...but the root itself is searched.
+    setRoot(pos);
+    rootDepth = 20;
+    Position root = pos;
+    int rootScore = 0;
+    printed([&] { rootScore = alphaBeta(root, 20, -INFINITE_SCORE, INFINITE_SCORE, 0, line); });
+    EXPECT_GT(rootScore, 500);
+}
+
+TEST_F(Search, QuiescenceStandsPatAndSearchesOnlySoundCaptures) {
+    // Standing pat at or above beta: nothing is generated.
+    Position pos = fromFen(QUEEN_UP);
+    const uint64_t generated = mgnodes;
+    EXPECT_EQ(quiesce(pos, 0, -1000, 100), 100);
+    EXPECT_EQ(mgnodes, generated);
+
+    // No captures: the static score, even for a mated side.
+    pos = fromFen(MATED);
+    EXPECT_EQ(quiesce(pos, 0, -30000, 30000), evaluate(pos, 0));
+
+    struct Case {
+        const char* fen;
+        uint64_t nodes;
+        const char* what;
+    } cases[] = {
+        {"4k3/8/4p3/3p4/8/8/8/3QK3 w - -", 0, "queen takes a defended pawn: not searched"},
+        {"4k3/8/4p3/3b4/8/4N3/8/4K3 w - -", 2, "knight takes bishop, pawn takes knight"},
+    };
+    for (const Case& c : cases) {
+        pos = fromFen(c.fen);
+        nodes = 0;
+        quiesce(pos, 0, -30000, 30000);
+        EXPECT_EQ(nodes, c.nodes) << c.what;
+    }
+}
+
+TEST_F(Search, AnalyseFindsAMateInOneWithTheMateScore) {
+    setRoot(fromFen("6k1/5ppp/8/8/8/8/8/R6K w - -"));
+    comptime = 10;
+    int score = 0;
+    const std::string out = printed([&] { score = think(2); });
+    // The mate shows at the second iteration: the mated side scores 20 - 10 - 32000.
+    EXPECT_EQ(score, 31990) << out;
+    EXPECT_EQ(rootDepth, 20);
+    char text[6];
+    moveToText(text, rootMoves[bestRoot]);
+    EXPECT_STREQ(text, "a1a8");
+    EXPECT_EQ(out.find("move "), std::string::npos) << "analysing plays nothing";
+    EXPECT_EQ(rootReport.depth, 2);
+    ASSERT_GE(rootReport.line.count, 1);
+    EXPECT_EQ(rootReport.line.moves[0], rootMoves[bestRoot]);
+}
+
+TEST_F(Search, FixedDepthLimitsTheIterations) {
+    setRoot(fromFen(START_FEN));
+    fixedDepth = 5;
+    const std::string out = printed([] { think(2); });
+    EXPECT_EQ(rootDepth, 50);
+    EXPECT_TRUE(hasLine(out, " 5 ")) << out;
+    EXPECT_FALSE(hasLine(out, " 6 ")) << out;
+    // The first iteration has the full window and never re-searches.
+    const size_t firstReSearch = out.find("fail-");
+    if (firstReSearch != std::string::npos) {
+        EXPECT_GT(firstReSearch, out.find("\n 2 "));
+    }
+    EXPECT_DOUBLE_EQ(effectiveBranching, std::pow(double(nodes), 1.0 / 5));
+}
+
+TEST_F(Search, PlaysASingleLegalMoveAfterOneIteration) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int sign;  // the game history keeps White's point of view
+    } cases[] = {
+        {"k7/8/8/8/8/8/1q6/K7 w - -", "a1b2", 1},
+        {"k7/1Q6/8/8/8/8/8/K7 b - -", "a8b7", -1},
+    };
+    for (const Case& c : cases) {
+        setRoot(fromFen(c.fen));
+        mainBoard.gamePly = 10;
+        lastIrreversible = 10;
+        forceMode = 0;
+        computerColor = mainBoard.onMove;
+        comptime = 100;
+        int score = 0;
+        const std::string out = printed([&] { score = think(0); });
+        EXPECT_EQ(rootDepth, 10) << out;
+        EXPECT_NE(out.find(std::string("move ") + c.move + "\n"), std::string::npos) << out;
+        EXPECT_EQ(mainBoard.gamePly, 11);
+        EXPECT_EQ(moveHistory[10].score, c.sign * score);
+        EXPECT_EQ(lastIrreversible, 11) << "a capture";
+        EXPECT_LT(comptime, 100.0 + 1e-9);
+        EXPECT_EQ(inSearch, 0);
+        EXPECT_EQ(endSearch, 0);
+    }
+}
+
+TEST_F(Search, AGameThatIsOverIsNotSearched) {
+    setRoot(fromFen(MATED));
+    forceMode = 0;
+    const std::string out = printed([] { EXPECT_EQ(think(0), 0); });
+    EXPECT_NE(out.find("1-0 {white wins}\nEntering forcemode.\n"), std::string::npos) << out;
+    EXPECT_EQ(forceMode, 1);
+}
+
+TEST_F(Search, AspirationFailLowAndFailHigh) {
+    const Position pos = fromFen("3qk3/8/8/8/8/8/8/4K3 w - -");
+    setRoot(pos);
+    inSearch = 2;
+    rootDepth = 20;
+    Position copy = pos;
+    PvLine line{};
+    int exact = 0;
+    printed([&] { exact = alphaBeta(copy, 20, -INFINITE_SCORE, INFINITE_SCORE, 0, line); });
+    ASSERT_LT(exact, -300);
+
+    // 40 after one ply and far less after two: the window below opens fully.
+    clearTables();
+    lastScore = 40;
+    int score = 0;
+    std::string out = printed([&] { score = iterate(2, copy, line); });
+    EXPECT_EQ(score, exact);
+    EXPECT_NE(out.find("fail-low, alpha=-35.  Researching depth 2...\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("fail-high"), std::string::npos) << out;
+
+    // Far more than the window above: re-searched up to the open bound.
+    clearTables();
+    setRoot(pos);
+    lastScore = exact - 200;
+    out = printed([&] { score = iterate(2, copy, line); });
+    EXPECT_EQ(score, exact);
+    EXPECT_NE(
+        out.find("fail-high, beta=" + std::to_string(exact - 125) + ".  Researching depth 2...\n"),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("fail-low"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Problem"), std::string::npos) << out;
+}
+
+TEST_F(Search, PonderingPredictsTheReplyAndPrefixesItsLines) {
+    // Black to move: the ponder search predicts Black's reply and then searches
+    // for White; its thinking lines are comments for the interface.
+    setRoot(fromFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"));
+    const Position before = mainBoard;
+    ponderMode = 2;
+    fixedDepth = 3;
+    comptime = 100;
+    const std::string out = printed([] { think(1); });
+    EXPECT_TRUE(hasLine(out, "#  3 ")) << out;
+    EXPECT_TRUE(hasLine(out, " 1 ")) << "the prediction is an ordinary one-ply search";
+    EXPECT_EQ(ponderMode, 1);
+    EXPECT_EQ(inPonder, 0);
+    EXPECT_EQ(mainBoard.hashkey, before.hashkey) << "pondering plays nothing";
+    EXPECT_EQ(out.find("move "), std::string::npos);
+}
+
+TEST_F(Search, DeepLinesStayInsideTheirStorage) {
+    // Far below the root a full-width node only evaluates.
+    const Position start = fromFen(START_FEN);
+    Position pos = start;
+    PvLine line{};
+    line.count = 5;
+    rootDepth = 200;
+    ply = MAX_FULL_WIDTH_PLY;
+    nodes = 0;
+    EXPECT_EQ(alphaBeta(pos, 100, -INFINITE_SCORE, INFINITE_SCORE, 0, line), evaluate(start, 100));
+    EXPECT_EQ(nodes, 0u);
+    EXPECT_EQ(line.count, 0);
+    ply = 0;
+
+    // Killer plies past the table neither read nor write a killer.
+    killerPly = KILLER_SLOTS + 5;
+    pos = start;
+    rootDepth = 100;
+    alphaBeta(pos, 40, -INFINITE_SCORE, INFINITE_SCORE, 0, line);
+    for (Move k : killers) EXPECT_EQ(k, 0u);
+    killerPly = 0;
+
+    // A line is cut at its capacity.
+    PvLine rest{};
+    rest.count = PV_CAPACITY;
+    for (int i = 0; i < PV_CAPACITY; ++i) rest.moves[i] = Move(i + 1);
+    extendLine(line, Move(999), rest);
+    EXPECT_EQ(line.count, PV_CAPACITY);
+    EXPECT_EQ(line.moves[0], Move(999));
+    EXPECT_EQ(line.moves[PV_CAPACITY - 1], Move(PV_CAPACITY - 1));
+}

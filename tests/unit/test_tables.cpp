@@ -1,0 +1,167 @@
+// Transposition table, history and killers: buckets and the spare entries,
+// the replacement rule, mate scores relative to the node, cutoffs by bound,
+// history credit, overflow and aging.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "search_fixture.h"
+
+namespace {
+
+constexpr int64_t ENTRIES = 2666666;  // a 64 MB table
+
+class Tables : public SearchTest {
+   protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        ASSERT_TRUE(allocateTable(ENTRIES));
+        clearTables();
+    }
+    void TearDown() override { allocateTable(1 << 16); }
+
+    // The k-th key whose home slot is home.
+    static uint64_t keyAt(int64_t home, int k) { return uint64_t(home) + uint64_t(k) * ENTRIES; }
+};
+
+}  // namespace
+
+TEST_F(Tables, BucketAtTheLastHomeSlotRunsIntoTheSpareEntries) {
+    const int64_t home = ENTRIES - 1;
+    for (int k = 0; k < 4; ++k) storeEntry(keyAt(home, k), 40 + k, 0, k, Move(100 + k));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(trantable[home + k].key, keyAt(home, k));
+        const ProbeResult r = probeTable(keyAt(home, k), 40, -1000, 1000);
+        EXPECT_TRUE(r.hit && r.cutoff);
+        EXPECT_EQ(r.value, k);
+        EXPECT_EQ(r.hashMove, Move(100 + k));
+    }
+    EXPECT_FALSE(probeTable(keyAt(home, 4), 0, -1000, 1000).hit);
+}
+
+TEST_F(Tables, ReplacementTakesTheShallowestEarliestEntry) {
+    struct Case {
+        int depths[4];
+        int replaced;
+    } cases[] = {
+        {{40, 20, 20, 30}, 1},
+        {{500, 600, 500, 700}, 0},  // all deep: the first
+        {{600, 450, 499, 450}, 1},
+        {{30, 40, 50, 10}, 3},
+    };
+    const int64_t home = 12345;
+    for (const Case& c : cases) {
+        clearTables();
+        for (int k = 0; k < 4; ++k) storeEntry(keyAt(home, k), c.depths[k], 0, 0, 0);
+        storeEntry(keyAt(home, 9), 10, 0, 0, 0);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(trantable[home + k].key == keyAt(home, 9), k == c.replaced)
+                << "depths " << c.depths[0] << " " << c.depths[1] << " " << c.depths[2] << " "
+                << c.depths[3] << ", entry " << k;
+    }
+}
+
+TEST_F(Tables, AStoreTakesTheFirstEmptyOrSameKeyEntry) {
+    const int64_t home = 777;
+    storeEntry(keyAt(home, 0), 40, 0, 1, 0);
+    storeEntry(keyAt(home, 1), 40, 0, 2, 0);
+    storeEntry(keyAt(home, 0), 50, 0, 3, 0);  // the same key is overwritten in place
+    EXPECT_EQ(trantable[home].depth, 50);
+    EXPECT_EQ(trantable[home + 2].key, 0u);
+    // An empty entry in front of the key's entry takes a second copy; probes see the first.
+    trantable[home] = TTEntry{};
+    storeEntry(keyAt(home, 1), 60, 0, 4, 0);
+    EXPECT_EQ(trantable[home].key, keyAt(home, 1));
+    EXPECT_EQ(trantable[home + 1].key, keyAt(home, 1));
+    EXPECT_EQ(probeTable(keyAt(home, 1), 60, -1000, 1000).value, 4);
+}
+
+TEST_F(Tables, MateScoresAreStoredRelativeToTheNode) {
+    rootDepth = 60;
+    const uint64_t key = keyAt(99, 0);
+    storeEntry(key, 30, 0, 31950, 0);
+    EXPECT_EQ(trantable[99].score, 31980);
+    // Read back at any depth, without a depth requirement.
+    ProbeResult r = probeTable(key, 30, -32767, 32767);
+    EXPECT_TRUE(r.cutoff);
+    EXPECT_EQ(r.value, 31950);
+    r = probeTable(key, 40, -32767, 32767);
+    EXPECT_TRUE(r.cutoff);
+    EXPECT_EQ(r.value, 31960);
+
+    storeEntry(key, 30, 0, -31950, 0);
+    EXPECT_EQ(trantable[99].score, -31980);
+    EXPECT_EQ(probeTable(key, 40, -32767, 32767).value, -31960);
+
+    storeEntry(key, 30, 0, 250, 0);  // an ordinary score is kept as it is
+    EXPECT_EQ(trantable[99].score, 250);
+}
+
+TEST_F(Tables, CutoffsByBoundAndDepth) {
+    const uint64_t key = keyAt(5, 0);
+    struct Case {
+        int hashf, score, probeDepth, alpha, beta;
+        bool cutoff;
+        int value;
+    } cases[] = {
+        {1, 10, 40, 10, 50, true, 10},  // upper bound at alpha
+        {1, 10, 40, 9, 50, false, 0},   // upper bound above alpha
+        {2, 60, 40, 0, 60, true, 60},   // lower bound at beta
+        {2, 60, 40, 0, 61, false, 0},   // lower bound below beta
+        {0, 33, 40, 0, 20, true, 33},   // exact: its own score, even outside the window
+        {0, 33, 41, 0, 50, false, 0},   // the entry is too shallow
+        {1, -90, 40, 0, 50, true, 0},   // fail-hard: alpha, not the stored score
+    };
+    for (const Case& c : cases) {
+        storeEntry(key, 40, c.hashf, c.score, Move(4242));
+        const ProbeResult r = probeTable(key, c.probeDepth, c.alpha, c.beta);
+        EXPECT_TRUE(r.hit);
+        EXPECT_EQ(r.hashMove, Move(4242));  // reported with or without a cutoff
+        EXPECT_EQ(r.cutoff, c.cutoff) << "hashf " << c.hashf << " score " << c.score;
+        if (c.cutoff) {
+            EXPECT_EQ(r.value, c.value);
+        }
+    }
+}
+
+TEST_F(Tables, ClearEmptiesTheSpareEntriesToo) {
+    for (int k = 0; k < 4; ++k) storeEntry(keyAt(ENTRIES - 1, k), 40, 0, 1, 1);
+    EXPECT_NE(trantable[ENTRIES + 2].key, 0u);
+    clearTables();
+    EXPECT_EQ(trantable[ENTRIES + 2].key, 0u);
+    EXPECT_FALSE(probeTable(keyAt(ENTRIES - 1, 3), 0, 0, 0).hit);
+}
+
+TEST_F(Tables, AllocationRefusesTablesThatCannotExist) {
+    EXPECT_FALSE(allocateTable(0));
+    EXPECT_FALSE(allocateTable(INT64_MAX - 8));  // its size in bytes overflows
+    EXPECT_EQ(trantable, nullptr);
+    EXPECT_TRUE(allocateTable(1));
+    EXPECT_EQ(ttEntries, 1);
+    // A single home slot: every key shares it, and the spare entries hold the rest.
+    for (int k = 0; k < 4; ++k) storeEntry(uint64_t(k + 1), 40, 0, k, 0);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(probeTable(uint64_t(k + 1), 40, -9, 9).value, k);
+}
+
+TEST_F(Tables, HistoryCreditOverflowAndAging) {
+    const Move e2e4 = makeMoveWord(squareOf("e2"), W_PAWN, squareOf("e4"), 0);
+    const Move g1f3 = makeMoveWord(squareOf("g1"), W_KNIGHT, squareOf("f3"), 0);
+    EXPECT_FALSE(creditHistory(e2e4, 40));
+    EXPECT_EQ(history[squareOf("e2")][squareOf("e4")], 25u);
+    EXPECT_FALSE(creditHistory(e2e4, 80));
+    EXPECT_EQ(history[squareOf("e2")][squareOf("e4")], 125u);
+    EXPECT_FALSE(creditHistory(g1f3, 5));  // 25 / 64 adds nothing
+    EXPECT_FALSE(creditHistory(g1f3, 60));
+    EXPECT_EQ(history[squareOf("g1")][squareOf("f3")], 56u);
+
+    ageHistory();
+    EXPECT_EQ(history[squareOf("e2")][squareOf("e4")], 0u);
+
+    // Passing 4,222,333 shifts every counter down by 8 bits.
+    history[squareOf("e2")][squareOf("e4")] = 4222333 - 25;
+    history[squareOf("g1")][squareOf("f3")] = 1000;
+    EXPECT_FALSE(creditHistory(e2e4, 40));  // exactly the limit is no overflow
+    EXPECT_TRUE(creditHistory(e2e4, 8));
+    EXPECT_EQ(history[squareOf("e2")][squareOf("e4")], (4222333u + 1) >> 8);
+    EXPECT_EQ(history[squareOf("g1")][squareOf("f3")], 1000u >> 8);
+}
