@@ -12,6 +12,7 @@
 # The upgrade takes about half a second per line (some 17 minutes for 2000).
 #
 # Usage: scripts/build_book.sh GAMES.pgn [OUTPUT]   (default book/skarvel_book.txt)
+# The release build is made first; SKARVEL_ENGINE names another engine binary.
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -23,10 +24,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 output=$(realpath -m "${2:-$root/book/skarvel_book.txt}")
 [ -r "$games" ] || { echo "cannot read $games" >&2; exit 1; }
 
-jobs=$(nproc 2>/dev/null || echo 2)
-(cd "$root" && cmake --preset release >/dev/null &&
-  cmake --build --preset release -j "$jobs" --target skarvel >/dev/null)
-engine="$root/build/release/skarvel"
+engine=${SKARVEL_ENGINE:-}
+if [ -z "$engine" ]; then
+  jobs=$(nproc 2>/dev/null || echo 2)
+  (cd "$root" && cmake --preset release >/dev/null &&
+    cmake --build --preset release -j "$jobs" --target skarvel >/dev/null)
+  engine="$root/build/release/skarvel"
+fi
+engine=$(realpath "$engine")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
