@@ -6,6 +6,7 @@
 #include <ctime>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "engine_process.h"
 
@@ -101,6 +102,32 @@ TEST(Protocol, ClockAndSettingsCommands) {
     // None of the quiet commands printed anything.
     EXPECT_EQ(engine.output().find("Error"), std::string::npos) << engine.output();
     quitCleanly(engine);
+}
+
+// The clock settings reach the budget of the next search (one ply deep, so
+// it moves at once).
+TEST(Protocol, LevelAndTimeSetTheBudgetOfTheNextSearch) {
+    const struct {
+        std::vector<std::string> setup;
+        const char* budget;
+    } cases[] = {
+        {{"level 40 5 0", "new"},
+         "comptime 300.00  A= 3.659  B= 6.585  C=29.268 pollnodes=131071\n"},
+        {{"level 0 2 12", "new"},
+         "comptime 120.00  A= 7.714  B=13.886  C=61.714 pollnodes=262143\n"},
+        {{"new", "level 0 5 0", "time 6000"},
+         "comptime 60.00  A= 0.857  B= 1.543  C= 6.857 pollnodes=32767\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        EngineProcess engine;
+        startIdle(engine);
+        for (const std::string& line : c.setup) engine.send(line);
+        for (const char* line : {"sd 1", "nopost", "go"}) engine.send(line);
+        EXPECT_TRUE(engine.waitFor(c.budget)) << engine.output();
+        EXPECT_TRUE(engine.waitFor("\nmove ")) << engine.output();
+        quitCleanly(engine);
+    }
 }
 
 TEST(Protocol, BadInputGetsAnErrorAndTheEngineGoesOn) {
