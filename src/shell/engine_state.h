@@ -71,6 +71,16 @@ void newGame();
 void pollInput();
 int inputAvailable();
 
+// ---- Positions from outside (setboard, EPD suites) ----
+// Why the position cannot be played: no side to move, not one king of each
+// colour, a pawn on the first or last rank, more pieces than eight pawns could
+// promote to, or the side not to move in check. nullptr when it can be played.
+const char* positionProblem(const Position& pos);
+// Clears an en-passant status that no double step can have left (the pawn is
+// not beside the square passed over, or that square or the pawn's origin is
+// occupied), so that no capture is generated against a missing pawn.
+void dropImpossibleEnPassant(Position& pos);
+
 // ---- Game end ----
 int checkGameEnd(const Position& pos);
 
