@@ -311,6 +311,9 @@ TEST(Config, TableThatCannotBeAllocatedEndsWithStatusOne) {
     engine.limitAddressSpace(size_t(512) << 20);
     ASSERT_TRUE(engine.start()) << engine.failure();
     ExitStatus st = engine.waitExit();
+    // A sanitizer build needs more address space than the cap leaves it.
+    if (engine.errors().find("Sanitizer") != std::string::npos)
+        GTEST_SKIP() << "the engine is a sanitizer build";
     EXPECT_TRUE(st.exitedWith(1)) << st.describe() << "\n" << engine.output();
     EXPECT_NE(engine.output().find("Not enough memory to allocate buffer\n"), std::string::npos)
         << engine.output();
