@@ -10,7 +10,7 @@
 namespace {
 
 class GameEndTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         initTables();
         memset(moveHistory, 0, sizeof moveHistory);
