@@ -129,10 +129,6 @@ int inputBytesWaiting() {
     return 0;
 }
 
-bool inputClosed() {
-    return endReported;
-}
-
 bool inputReadFailed() {
     return readFailed;
 }

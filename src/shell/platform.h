@@ -24,8 +24,6 @@ int readInputLine(char* buf, int size);
 // still waiting for its end, and forever once the end has been reported.
 int inputBytesWaiting();
 
-// True once readInputLine has reported the end of the input.
-bool inputClosed();
 // True when the end of the input came from a failed read.
 bool inputReadFailed();
 
