@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Short matches through xboard for continuous integration: both builds of the
+# engine, two reliable opponents, every time-control style (increment, moves
+# per session, sudden death, pondering). Installs what it needs; fails when any
+# game ends abnormally (forfeit, loss on time, false claim, engine crash).
+#
+#   scripts/ci_match.sh [games-per-match]     (default 2)
+# Output folders: build/match-out/ci/<name>/ (PGN, xboard debug log, exit statuses).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+games=${1:-2}
+
+packages=(xboard xvfb xauth phalanx sjeng)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+bash scripts/install_deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target skarvel skarvel32 >/dev/null
+
+# name | binary | opponent | time-control options
+matches=(
+  "64-phalanx-increment|skarvel|phalanx|--tc 0:30 --inc 1"
+  "64-sjeng-session|skarvel|sjeng|--tc 0:20 --mps 10"
+  "32-phalanx-suddendeath|skarvel32|phalanx|--tc 0:40 --inc 0"
+  "32-sjeng-ponder|skarvel32|sjeng|--tc 0:30 --inc 1 --ponder"
+)
+
+# Each match keeps two engines busy (all the time when they ponder): run as
+# many at once as the cores allow, so no engine is short of processor time.
+parallel=$((jobs / 3))
+if [ $parallel -lt 1 ]; then parallel=1; fi
+
+out="$root/build/match-out/ci"
+rm -rf "$out"
+mkdir -p "$out"
+pids=()
+names=()
+for m in "${matches[@]}"; do
+  IFS='|' read -r name binary opponent options <<<"$m"
+  # shellcheck disable=SC2086
+  bash scripts/match.sh --engine "build/release/$binary" --opponent "$opponent" \
+    --games "$games" $options --out "$out/$name" >"$out/$name.txt" 2>&1 &
+  pids+=($!)
+  names+=("$name")
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do sleep 1; done
+done
+
+status=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then status=1; fi
+done
+for name in "${names[@]}"; do
+  echo "== match $name"
+  cat "$out/$name.txt"
+done
+if [ $status -ne 0 ]; then
+  echo "CI match: abnormal endings (see above and $out)"
+else
+  echo "CI match: every game ended normally"
+fi
+exit $status

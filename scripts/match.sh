@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Plays Skarvel against another xboard engine through xboard itself, headless
+# under Xvfb, and reports wins, draws, losses and every abnormal ending.
+#
+#   scripts/match.sh [options]
+#     --engine PATH     Skarvel binary (default build/release/skarvel)
+#     --opponent NAME   phalanx, sjeng, fairymax, gnuchess, or any engine
+#                       command line (default phalanx)
+#     --games N         games, colours alternating (default 2)
+#     --tc MIN[:SEC]    base time of each player (default 1)
+#     --inc SEC         increment per move; 0 means sudden death (default 1)
+#     --mps MOVES       moves per session instead of an increment (40/5: --mps 40 --tc 5)
+#     --ponder          both engines think on the opponent's time (the engine gets "hard")
+#     --no-book         play without Skarvel's opening book
+#     --out DIR         output folder (default build/match-out/<opponent>-<time>)
+#
+# The folder receives games.pgn, xboard-debug.log (all engine traffic),
+# xboard.stderr, engine-exits.log (the exit status of every Skarvel run,
+# recorded by a wrapper, because xboard does not report an engine crash: the
+# game just ends on time) and summary.txt. The exit status is 0 when every game
+# ended normally, 1 when any ended abnormally, 2 on a usage or set-up error.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export PATH="$PATH:/usr/games"
+
+engine="$root/build/release/skarvel"
+opponent=phalanx
+games=2
+tc=1
+inc=1
+mps=""
+ponder=0
+book=1
+out=""
+
+usage() { sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --engine) engine=$2; shift 2 ;;
+    --opponent) opponent=$2; shift 2 ;;
+    --games) games=$2; shift 2 ;;
+    --tc) tc=$2; shift 2 ;;
+    --inc) inc=$2; shift 2 ;;
+    --mps) mps=$2; shift 2 ;;
+    --ponder) ponder=1; shift ;;
+    --no-book) book=0; shift ;;
+    --out) out=$2; shift 2 ;;
+    -h|--help) usage ;;
+    *) echo "unknown option: $1" >&2; usage ;;
+  esac
+done
+
+for tool in xboard xvfb-run python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "missing $tool: apt-get install -y xboard xvfb xauth phalanx sjeng" >&2
+    exit 2
+  fi
+done
+engine=$(realpath "$engine")
+if [ ! -x "$engine" ]; then echo "no engine binary at $engine" >&2; exit 2; fi
+
+# The opponent's command line; the two problem engines get what keeps them quiet.
+extra=()
+case "$opponent" in
+  phalanx) opponent_cmd="phalanx" ;;
+  sjeng) opponent_cmd="sjeng" ;;
+  fairymax)
+    opponent_cmd="fairymax"
+    # Fairy-Max can crash when it is told that its opponent is a computer.
+    extra+=(-secondComputerString "")
+    ;;
+  gnuchess) opponent_cmd="gnuchess --xboard" ;;
+  *) opponent_cmd="$opponent" ;;
+esac
+opponent_word=${opponent_cmd%% *}
+if ! command -v "$opponent_word" >/dev/null 2>&1; then
+  echo "opponent $opponent_word not installed" >&2
+  exit 2
+fi
+
+if [ -z "$out" ]; then
+  out="$root/build/match-out/$(basename "$opponent_word")-$(date +%Y%m%d-%H%M%S)"
+fi
+mkdir -p "$out"
+out=$(realpath "$out")
+rm -f "$out/games.pgn" "$out/xboard-debug.log" "$out/engine-exits.log" "$out/summary.txt"
+
+# Skarvel runs in a folder of its own with its configuration and book; the
+# opponent in another, so neither sees the other's files.
+engine_dir="$out/skarvel"
+opponent_dir="$out/opponent"
+mkdir -p "$engine_dir" "$opponent_dir"
+if [ $book -eq 1 ] && [ -f "$root/book/skarvel_book.txt" ]; then
+  cp "$root/Skarvel.rc" "$engine_dir/Skarvel.rc"
+  cp "$root/book/skarvel_book.txt" "$engine_dir/"
+else
+  grep -v '^book' "$root/Skarvel.rc" >"$engine_dir/Skarvel.rc"
+  echo "book off" >>"$engine_dir/Skarvel.rc"
+fi
+
+# The wrapper passes signals on to the engine and writes down how it ended.
+wrapper="$out/skarvel-wrapper.sh"
+cat >"$wrapper" <<EOF
+#!/usr/bin/env bash
+"$engine" <&0 &
+pid=\$!
+trap 'kill -TERM \$pid 2>/dev/null' TERM
+trap 'kill -INT \$pid 2>/dev/null' INT
+rc=0
+while :; do
+  wait \$pid && rc=0 || rc=\$?
+  kill -0 \$pid 2>/dev/null || break
+done
+echo "pid \$pid exit \$rc at \$(date +%H:%M:%S)" >>"$out/engine-exits.log"
+exit \$rc
+EOF
+chmod +x "$wrapper"
+
+time_args=(-tc "$tc")
+if [ -n "$mps" ]; then
+  time_args+=(-mps "$mps")
+  control="$mps moves in $tc min"
+else
+  time_args+=(-inc "$inc")
+  if [ "$inc" = "0" ]; then control="$tc min sudden death"; else control="$tc min + $inc s"; fi
+fi
+if [ $ponder -eq 1 ]; then ponder_arg=-ponder; control="$control, pondering"; else ponder_arg=-xponder; fi
+
+# Seconds one game can take at most, to stop a match that hangs.
+minutes=${tc%%:*}
+seconds=${tc#*:}
+if [ "$seconds" = "$tc" ]; then seconds=0; fi
+base=$((10#$minutes * 60 + 10#$seconds))
+inc_whole=${inc%%.*}
+per_game=$((2 * base + 2 * 150 * (${inc_whole:-0} + 1) + 60))
+if [ -n "$mps" ]; then per_game=$((2 * base * 4 + 60)); fi
+limit=$((games * per_game + 60))
+
+echo "# match: Skarvel ($(basename "$engine")) vs $opponent_cmd, $games games, $control; output in $out"
+start=$(date +%s)
+set +e
+(cd "$out" && HOME="$out" timeout --kill-after=30 "$limit" xvfb-run -a -s "-screen 0 1024x768x24" \
+  xboard -fcp "$wrapper" -fd "$engine_dir" -scp "$opponent_cmd" -sd "$opponent_dir" \
+  -mg "$games" "${time_args[@]}" "$ponder_arg" "${extra[@]}" \
+  -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/xboard-debug.log" \
+  -xexit -autoCallFlag true -saveSettingsOnExit false -soundProgram "" \
+  -popupExitMessage false -noGUI >"$out/xboard.stdout" 2>"$out/xboard.stderr")
+xboard_rc=$?
+set -e
+elapsed=$(($(date +%s) - start))
+
+set +e
+python3 "$root/scripts/match_summary.py" --pgn "$out/games.pgn" --exits "$out/engine-exits.log" \
+  --debug "$out/xboard-debug.log" --stderr "$out/xboard.stderr" --games "$games" \
+  --xboard-status "$xboard_rc" --label "vs $opponent_cmd, $control, $(basename "$engine")" \
+  --elapsed "$elapsed" | tee "$out/summary.txt"
+status=${PIPESTATUS[0]}
+set -e
+exit "$status"
