@@ -73,10 +73,11 @@ int staticExchange(Move move, const Position& pos) {
         value[slot] = v;
     }
 
-    // Each side's attackers by ascending value.
+    // Each side's attackers by ascending value. Empty slots hold the highest
+    // value and stay behind the filled ones, so only those need sorting.
     for (int side = 0; side < 2; ++side) {
-        for (int i = side; i < SLOTS - 2; i += 2) {
-            for (int k = i + 2; k < SLOTS; k += 2) {
+        for (int i = side; i < next[side] - 2; i += 2) {
+            for (int k = i + 2; k < next[side]; k += 2) {
                 if (value[k] < value[i]) {
                     const int s = square[i], v = value[i];
                     square[i] = square[k];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "search/search_internal.h"
+#include "shell/platform.h"
 
 static_assert(sizeof(TTEntry) == 24, "a table entry is 24 bytes in both builds");
 
@@ -34,7 +35,7 @@ bool allocateTable(int64_t entries) {
     if (entries < 1) return false;
     const uint64_t count = uint64_t(entries) + uint64_t(SPARE_ENTRIES);
     if (count > SIZE_MAX / sizeof(TTEntry)) return false;  // does not fit the address space
-    trantable = static_cast<TTEntry*>(calloc(size_t(count), sizeof(TTEntry)));
+    trantable = static_cast<TTEntry*>(allocateLargeBlock(size_t(count) * sizeof(TTEntry)));
     if (!trantable) return false;
     ttEntries = entries;
     ttReciprocal = UINT64_MAX / uint64_t(entries);
@@ -42,7 +43,7 @@ bool allocateTable(int64_t entries) {
 }
 
 void freeTable() {
-    free(trantable);
+    freeLargeBlock(trantable);
     trantable = nullptr;
     ttEntries = 0;
 }

@@ -54,10 +54,18 @@ double branchingFactor(uint64_t nodeCount, int iteration) {
     return std::pow(double(nodeCount), 1.0 / iteration);
 }
 
-void appendToGameRecord(const char* text) {
-    const size_t used = strlen(gameRecord);
-    const size_t length = strlen(text);
-    if (used + length < size_t(GAME_RECORD_SIZE)) memcpy(gameRecord + used, text, length + 1);
+// The game keeps MAX_GAME_PLY plies and the text of their moves; a game that
+// has filled either takes no more moves, from the user or from the engine.
+bool roomForAMove() {
+    if (mainBoard.gamePly >= MAX_GAME_PLY) {
+        printf("Error: game too long, no more than %d plies are kept\n", MAX_GAME_PLY);
+        return false;
+    }
+    if (strlen(gameRecord) + 5 >= sizeof gameRecord) {
+        printf("Error: game too long, the record of its moves is full\n");
+        return false;
+    }
+    return true;
 }
 
 // Plays the chosen root move on the game board and announces it.
@@ -65,7 +73,7 @@ void playMove(Move move, int score, double elapsed) {
     moveHistory[mainBoard.gamePly].score = mainBoard.onMove == 1 ? -score : score;
     char text[6];
     moveToText(text, move);
-    appendToGameRecord(text);
+    strcat(gameRecord, text);
     makeMove(mainBoard, move);
     if (moveCaptured(move) != 0 || (movePiece(move) & 15) == W_PAWN)
         lastIrreversible = mainBoard.gamePly;
@@ -152,6 +160,12 @@ int think(int mode) {
             inSearch = 0;
             return 0;
         }
+    }
+    if (mode == 0 && !roomForAMove()) {
+        printf("Entering forcemode.\n");
+        forceMode = 1;
+        inSearch = 0;
+        return 0;
     }
     Position searchCopy = mainBoard;
     ageHistory();

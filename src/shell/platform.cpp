@@ -3,6 +3,7 @@
 #include "shell/platform.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -139,6 +140,24 @@ void sleepMilliseconds(int ms) {
     ts.tv_nsec = long(ms % 1000) * 1000000L;
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
+}
+
+void* allocateLargeBlock(size_t bytes) {
+    // Whole huge pages: the block starts on one and fills its last one.
+    const size_t hugePage = size_t(1) << 21;
+    if (bytes == 0 || bytes > SIZE_MAX - hugePage) return nullptr;
+    const size_t rounded = (bytes + hugePage - 1) & ~(hugePage - 1);
+    void* block = aligned_alloc(hugePage, rounded);
+    if (!block) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    memset(block, 0, rounded);
+    return block;
+}
+
+void freeLargeBlock(void* block) {
+    free(block);
 }
 
 uint32_t secureRandom32() {

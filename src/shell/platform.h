@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 
 // Longest input line handed out in one piece (the ring's slot size less one).
@@ -31,6 +32,13 @@ void sleepMilliseconds(int ms);
 
 // A 32-bit value from the system's secure random source.
 uint32_t secureRandom32();
+
+// Zeroed memory for a large table that is read at random (the transposition
+// table), on huge pages where the system offers them, so that fewer look-ups
+// miss the address translation. nullptr when it cannot be had. Release it with
+// freeLargeBlock.
+void* allocateLargeBlock(size_t bytes);
+void freeLargeBlock(void* block);
 
 // Wall clock: seconds since the epoch modulo 10,000,000 plus milliseconds / 1000.
 double wallClockSeconds();

@@ -162,6 +162,21 @@ TEST_F(Search, AGameThatIsOverIsNotSearched) {
     EXPECT_EQ(forceMode, 1);
 }
 
+TEST_F(Search, AGameWithoutRoomForAnotherMoveIsNotPlayedOn) {
+    setRoot(fromFen(START_FEN));
+    forceMode = 0;
+    computerColor = 0;
+    mainBoard.gamePly = MAX_GAME_PLY;
+    lastIrreversible = MAX_GAME_PLY - 1;
+    const std::string out = printed([] { think(0); });
+    EXPECT_NE(
+        out.find("Error: game too long, no more than 1000 plies are kept\nEntering forcemode.\n"),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(forceMode, 1);
+    EXPECT_EQ(mainBoard.gamePly, MAX_GAME_PLY);
+}
+
 TEST_F(Search, AspirationFailLowAndFailHigh) {
     const Position pos = fromFen("3qk3/8/8/8/8/8/8/4K3 w - -");
     setRoot(pos);
