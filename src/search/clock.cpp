@@ -41,8 +41,12 @@ double readClock() {
 
 double elapsedSince(double start) {
     double elapsed = readClock() - start;
-    // Across the clock's wrap the difference turns negative: add one period.
-    if (elapsed < 0) elapsed += CLOCK_WRAP;
+    // Across the clock's wrap the difference turns negative by about one
+    // period: add it. Two readings of the same millisecond can differ by a
+    // rounding step below zero where the 32-bit build keeps the fresh reading
+    // at extended precision: that is no time at all.
+    if (elapsed < -CLOCK_WRAP / 2) elapsed += CLOCK_WRAP;
+    if (elapsed < 0) elapsed = 0;
     return elapsed;
 }
 
