@@ -192,10 +192,29 @@ void cmdUpgrade(const char*) {
     printf("finished book upgrade.\n");
 }
 
-// Not yet built.
-void cmdDivide(const char*) {}
-void cmdList(const char*) {}
-void cmdPerft(const char*) {}
+void cmdPerft(const char* line) {
+    if (deferDuringSearch()) return;
+    char word[64];
+    commandArgument(line, "perft", 0, ArgKind::Bounded, word, sizeof word);
+    const int depth = parseNumber(word);
+    printf("To do perft(%d)\n", depth);
+    perftCommand(unsigned(depth));
+}
+
+void cmdDivide(const char* line) {
+    if (deferDuringSearch()) return;
+    char word[64];
+    commandArgument(line, "divide", 0, ArgKind::Bounded, word, sizeof word);
+    const int depth = parseNumber(word);
+    printf("To do divide(%d)\n", depth);
+    divide(unsigned(depth));
+}
+
+void cmdList(const char*) {
+    Move list[MOVE_LIST_SIZE];
+    genLegalMoves(mainBoard, list);
+    listMoves(list);
+}
 
 void cmdEval(const char*) {
     printf("#Position's score is %d\n", evaluate(mainBoard, 0));

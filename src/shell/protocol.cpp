@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "moves/moves.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
@@ -201,5 +202,16 @@ void newGame() {
     for (MoveRecord& record : moveHistory) record = MoveRecord{0, 0, 0};
 }
 
-// Filled in with the move machinery.
-void cmdUsermove(const char*) {}
+void cmdUsermove(const char* line) {
+    if (inPonder == 1) endSearch = 3;
+    startTime = readClock();
+    char word[64];
+    commandArgument(line, "usermove", 0, ArgKind::Plain, word, sizeof word);
+    if (parseUserMove(word)) return;
+    printf("Error(illegal move): %s\n", word);
+    displayBoard(mainBoard, 1);
+    Move list[MOVE_LIST_SIZE];
+    genLegalMoves(mainBoard, list);
+    listMoves(list);
+    displayBoard(mainBoard, 1);
+}

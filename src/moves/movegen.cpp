@@ -1,0 +1,349 @@
+// Move generation: the pseudo-legal moves of the side to move in their fixed
+// board order, and the legal subset of them.
+#include <cstdlib>
+#include <initializer_list>
+
+#include "moves/moves.h"
+#include "moves/moves_internal.h"
+
+int inCheck;
+uint64_t mgnodes;
+
+namespace {
+
+constexpr Bitboard RANK_3 = 0x0000FF0000000000ULL;  // squares 16..23
+constexpr Bitboard RANK_6 = 0x0000000000FF0000ULL;  // squares 40..47
+constexpr Bitboard RANK_8 = 0x00000000000000FFULL;  // squares 56..63
+constexpr Bitboard RANK_1 = 0xFF00000000000000ULL;  // squares 0..7
+
+inline Move word(int from, int piece, int to, int captured) {
+    return (Move(from) << 16) | (Move(piece) << 11) | (Move(to) << 5) | Move(captured);
+}
+
+// A pawn reaching the last rank becomes four moves: queen, rook, knight, bishop.
+inline Move* addPromotions(Move* out, Move base, int colour) {
+    out[0] = base | (Move(W_QUEEN | colour) << 22);
+    out[1] = base | (Move(W_ROOK | colour) << 22);
+    out[2] = base | (Move(W_KNIGHT | colour) << 22);
+    out[3] = base | (Move(W_BISHOP | colour) << 22);
+    return out + 4;
+}
+
+// Pushes onto the given destinations, highest-numbered destination first.
+// Pushes of pawns in `tested` are kept only when `legal` says so.
+template <typename Legal>
+inline Move* addPushes(Move* out, Bitboard targets, int step, int pawn, Bitboard lastRank,
+                       Bitboard tested, const Legal& legal) {
+    const int colour = pawn & BLACK_BIT;
+    for (; targets; targets &= targets - 1) {
+        const int t = highestSquare(targets);
+        const Move m = word(t - step, pawn, t, 0);
+        if ((tested & squareMask[t - step]) && !legal(m)) continue;
+        if (squareMask[t] & lastRank)
+            out = addPromotions(out, m, colour);
+        else
+            *out++ = m;
+    }
+    return out;
+}
+
+constexpr Bitboard squaresOf(std::initializer_list<int> list) {
+    Bitboard b = 0;
+    for (int s : list) b |= bitOf(s);
+    return b;
+}
+
+struct CastlingRow {
+    uint32_t right;
+    Bitboard mustBeEmpty;
+    int rookSquare, rook, king;
+    Bitboard notAttacked;
+    Bitboard noEnemyPawn;  // pawns that would hit the king's path
+    Move move;
+};
+
+// d2 = 12, e2 = 11, ... and the same squares on rank 7 for Black.
+const CastlingRow castlingRows[4] = {
+    {1, squaresOf({SQ_F1, SQ_G1}), SQ_H1, W_ROOK, W_KING, squaresOf({SQ_E1, SQ_F1, SQ_G1}),
+     squaresOf({12, 11, 10, 9, 8}), 0x40031820},
+    {2, squaresOf({SQ_D1, SQ_C1, SQ_B1}), SQ_A1, W_ROOK, W_KING, squaresOf({SQ_E1, SQ_D1, SQ_C1}),
+     squaresOf({14, 13, 12, 11, 10}), 0x800318A0},
+    {4, squaresOf({SQ_F8, SQ_G8}), SQ_H8, B_ROOK, B_KING, squaresOf({SQ_E8, SQ_F8, SQ_G8}),
+     squaresOf({52, 51, 50, 49, 48}), 0x403B9F20},
+    {8, squaresOf({SQ_D8, SQ_C8, SQ_B8}), SQ_A8, B_ROOK, B_KING, squaresOf({SQ_E8, SQ_D8, SQ_C8}),
+     squaresOf({54, 53, 52, 51, 50}), 0x803B9FA0},
+};
+
+inline Move* genCastling(const Position& pos, Move* out, bool white) {
+    const Bitboard occ = pos.wPieces | pos.bPieces;
+    const Bitboard enemyUnion = white ? bAttacks : wAttacks;
+    const Bitboard enemyPawns = white ? pos.bPawn : pos.wPawn;
+    const int kingSquare = white ? SQ_E1 : SQ_E8;
+    for (int i = white ? 0 : 2, end = i + 2; i < end; ++i) {
+        const CastlingRow& row = castlingRows[i];
+        if ((pos.castleStat & row.right) && !(occ & row.mustBeEmpty) &&
+            pos.mailbox[row.rookSquare] == row.rook && pos.mailbox[kingSquare] == row.king &&
+            !(enemyUnion & row.notAttacked) && !(enemyPawns & row.noEnemyPawn))
+            *out++ = row.move;
+    }
+    return out;
+}
+
+// Whether an enemy pawn attacks the (possibly empty) square t.
+inline bool pawnAttacked(const Position& pos, int t, bool white) {
+    const int file = t & 7;
+    if (white) {
+        return (file != 0 && t + 7 <= 63 && pos.mailbox[t + 7] == B_PAWN) ||
+               (file != 7 && t + 9 <= 63 && pos.mailbox[t + 9] == B_PAWN);
+    }
+    return (file != 0 && t - 9 >= 0 && pos.mailbox[t - 9] == W_PAWN) ||
+           (file != 7 && t - 7 >= 0 && pos.mailbox[t - 7] == W_PAWN);
+}
+
+// A piece that the enemy attacks and that stands on a free line from its king
+// may be pinned: walk the line beyond it to the first piece.
+bool pinnedMoveIllegal(const Position& pos, Move m, int king, Bitboard enemyUnion, int enemy) {
+    const int f = moveFrom(m), t = moveTo(m);
+    if (!(enemyUnion & squareMask[f])) return false;
+    const int d = direction[king][f];
+    if (d == 0 || (between[king][f] & (pos.wPieces | pos.bPieces))) return false;
+    const bool diagonal = d == 7 || d == -7 || d == 9 || d == -9;
+    for (int s = f + d; s >= 0 && s <= 63; s += d) {
+        if (s == t) return false;  // stays on the line or takes the pinner
+        if ((d == 1 || d == -1) && rankOf(s) != rankOf(f)) return false;
+        if (diagonal && abs(rankOf(s - d) - rankOf(s)) != 1) return false;
+        if (direction[f][s] == direction[t][s]) return false;  // t is on this line
+        const int code = pos.mailbox[s];
+        if (code == EMPTY) continue;
+        if (code == (W_QUEEN | enemy)) return true;
+        if (code == (W_BISHOP | enemy)) return diagonal;
+        if (code == (W_ROOK | enemy)) return !diagonal;
+        return false;
+    }
+    return false;
+}
+
+// An en-passant capture takes two pawns off one rank (or the captured pawn off
+// a diagonal) at once; look from the king through the board as it will be.
+bool epExposesKing(const Position& pos, Move m, int king, bool white) {
+    const int f = moveFrom(m), t = moveTo(m);
+    const int c = white ? t - 8 : t + 8;
+    const Bitboard occ =
+        ((pos.wPieces | pos.bPieces) & ~squareMask[f] & ~squareMask[c]) | squareMask[t];
+    const Bitboard l90 =
+        (pos.occupiedL90 & ~squareMaskL90[f] & ~squareMaskL90[c]) | squareMaskL90[t];
+    const Bitboard a1h8 =
+        (pos.occupiedA1H8 & ~squareMaskA1H8[f] & ~squareMaskA1H8[c]) | squareMaskA1H8[t];
+    const Bitboard h1a8 =
+        (pos.occupiedH1A8 & ~squareMaskH1A8[f] & ~squareMaskH1A8[c]) | squareMaskH1A8[t];
+    const Bitboard straight = white ? pos.bRook | pos.bQueen : pos.wRook | pos.wQueen;
+    const Bitboard diagonal = white ? pos.bBishop | pos.bQueen : pos.wBishop | pos.wQueen;
+    return (rookLookup(king, occ, l90) & straight) || (bishopLookup(king, a1h8, h1a8) & diagonal);
+}
+
+// A pawn move onto an empty square sideways: only en passant does that.
+inline bool isEnPassant(const Position& pos, Move m) {
+    if ((movePiece(m) & 15) != W_PAWN || !(pos.castleStat & 128)) return false;
+    const int diff = abs(moveTo(m) - moveFrom(m));
+    return (diff == 7 || diff == 9) && pos.mailbox[moveTo(m)] == EMPTY;
+}
+
+// The moves of the side to move in their fixed order, after computeAttacks:
+// piece moves and pawn captures by from-square from h1 up, each piece's
+// targets from the highest-numbered square down; then all single pushes, all
+// double pushes, and castling. Moves from the squares in `tested` are kept
+// only when `legal` says so (the four promotions of one step stand or fall
+// together); with an empty set this is the pseudo-legal list.
+template <typename Legal>
+Move* generateMoves(const Position& pos, Move* out, Bitboard tested, const Legal& legal) {
+    const bool white = pos.onMove == 0;
+    const Bitboard own = white ? pos.wPieces : pos.bPieces;
+    const int colour = white ? 0 : BLACK_BIT;
+    const Bitboard lastRank = white ? RANK_8 : RANK_1;
+
+    for (Bitboard pieces = own; pieces;) {
+        const int f = lowestSquare(pieces);
+        pieces ^= squareMask[f];
+        const int p = pos.mailbox[f];
+        Bitboard targets = pieceAttacks[f] & ~own;
+        const Move base = (Move(f) << 16) | (Move(p) << 11);
+        const bool promoting = (p & 15) == W_PAWN && (targets & lastRank);
+        if (tested & squareMask[f]) {
+            for (; targets; targets &= targets - 1) {
+                const int t = highestSquare(targets);
+                const Move m = base | (Move(t) << 5) | Move(pos.mailbox[t]);
+                if (!legal(m)) continue;
+                if (promoting)
+                    out = addPromotions(out, m, colour);
+                else
+                    *out++ = m;
+            }
+        } else if (promoting) {
+            for (; targets; targets &= targets - 1) {
+                const int t = highestSquare(targets);
+                out = addPromotions(out, base | (Move(t) << 5) | Move(pos.mailbox[t]), colour);
+            }
+        } else {
+            for (; targets; targets &= targets - 1) {
+                const int t = highestSquare(targets);
+                *out++ = base | (Move(t) << 5) | Move(pos.mailbox[t]);
+            }
+        }
+    }
+
+    // Pawn pushes: all single steps, then all double steps.
+    const Bitboard empty = ~(pos.wPieces | pos.bPieces);
+    if (white) {
+        const Bitboard single = (pos.wPawn >> 8) & empty;
+        out = addPushes(out, single, 8, W_PAWN, lastRank, tested, legal);
+        out = addPushes(out, ((single & RANK_3) >> 8) & empty, 16, W_PAWN, 0, tested, legal);
+    } else {
+        const Bitboard single = (pos.bPawn << 8) & empty;
+        out = addPushes(out, single, -8, B_PAWN, lastRank, tested, legal);
+        out = addPushes(out, ((single & RANK_6) << 8) & empty, -16, B_PAWN, 0, tested, legal);
+    }
+
+    Move* const castlingStart = out;
+    out = genCastling(pos, out, white);
+    if (tested) {  // castling is a king move: the same test
+        Move* kept = castlingStart;
+        for (Move* m = castlingStart; m < out; ++m)
+            if (legal(*m)) *kept++ = *m;
+        out = kept;
+    }
+    return out;
+}
+
+struct AllMoves {
+    bool operator()(Move) const { return true; }
+};
+
+}  // namespace
+
+int genPseudoMoves(const Position& pos, Move* list) {
+    ++mgnodes;
+    const bool white = pos.onMove == 0;
+    if ((white ? pos.wKingSquare : pos.bKingSquare) == NO_KING) {
+        list[0] = 0;
+        return 0;
+    }
+    computeAttacks(pos);
+    Move* out = generateMoves(pos, list, 0, AllMoves());
+    *out = 0;
+    return int(out - list);
+}
+
+int genLegalMoves(const Position& pos, Move* list) {
+    ++mgnodes;
+    inCheck = 0;
+    const bool white = pos.onMove == 0;
+    const int king = white ? pos.wKingSquare : pos.bKingSquare;
+    if (king == NO_KING) {
+        list[0] = 0;
+        return 0;
+    }
+    computeAttacks(pos);
+
+    const Bitboard enemyUnion = white ? bAttacks : wAttacks;
+    const int enemy = white ? BLACK_BIT : 0;
+    const int enemyPawn = W_PAWN | enemy;
+    auto kingSquareSafe = [&](int t) {
+        return !(enemyUnion & squareMask[t]) && !pawnAttacked(pos, t, white);
+    };
+
+    if (!(enemyUnion & squareMask[king])) {
+        // Not in check. Only king moves, en-passant captures and moves of
+        // pieces that may be pinned need a test. A pinned piece is attacked
+        // and is the first piece met on a line from its king: the king's
+        // queen look-up finds exactly those.
+        const Bitboard occ = pos.wPieces | pos.bPieces;
+        const Bitboard own = white ? pos.wPieces : pos.bPieces;
+        const Bitboard pinnable = enemyUnion & own &
+                                  (rookLookup(king, occ, pos.occupiedL90) |
+                                   bishopLookup(king, pos.occupiedA1H8, pos.occupiedH1A8));
+        const Bitboard epPawns = (pos.castleStat & 128) ? (white ? pos.wPawn : pos.bPawn) : 0;
+        auto legal = [&](Move m) {
+            if (moveFrom(m) == king) return kingSquareSafe(moveTo(m));
+            if (isEnPassant(pos, m)) return !epExposesKing(pos, m, king, white);
+            return !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+        };
+        Move* out = generateMoves(pos, list, pinnable | epPawns | squareMask[king], legal);
+        *out = 0;
+        return int(out - list);
+    }
+
+    // In check: the pseudo-legal list, filtered in place.
+    const int count = int(generateMoves(pos, list, 0, AllMoves()) - list);
+    list[count] = 0;
+    if (count == 0) return 0;
+
+    // Checkers in board order: the first one found and the last one.
+    int checker1 = -1, checker2 = -1;
+    const int kingCode = pos.mailbox[king];
+    for (int s = 0; s < 64; ++s) {
+        if ((pieceAttacks[s] & squareMask[king]) && (pos.mailbox[s] ^ kingCode) >= 16) {
+            if (checker1 < 0)
+                checker1 = s;
+            else
+                checker2 = s;
+            inCheck = 1;
+        }
+    }
+
+    int kept = 0;
+    if (checker1 < 0) {
+        // No checker found by the board scan, whose verdict rules: the rules
+        // for a king not in check apply. (On a consistent board the enemy
+        // union and the scan agree, so this does not happen.)
+        for (int i = 0; i < count; ++i) {
+            const Move m = list[i];
+            bool legal;
+            if (moveFrom(m) == king)
+                legal = kingSquareSafe(moveTo(m));
+            else if (isEnPassant(pos, m))
+                legal = !epExposesKing(pos, m, king, white);
+            else
+                legal = !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+            list[kept] = m;
+            kept += legal;
+        }
+    } else if (checker2 < 0) {
+        const int c = checker1;
+        const int line = direction[king][c];
+        for (int i = 0; i < count; ++i) {
+            const Move m = list[i];
+            const int t = moveTo(m);
+            bool legal;
+            if (moveFrom(m) == king) {
+                legal = kingSquareSafe(t);
+                // Stepping straight back along a slider's line stays in its reach.
+                if (legal && t - king == -line) legal = pos.mailbox[king + line] == enemyPawn;
+            } else if (t == c ||
+                       (direction[king][t] != 0 && direction[king][t] == direction[t][c])) {
+                legal = !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+            } else if ((movePiece(m) & 15) == W_PAWN && moveCaptured(m) == EMPTY &&
+                       c == (white ? t - 8 : t + 8)) {
+                legal = !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+            } else {
+                legal = false;
+            }
+            // Taking the checking pawn en passant may still open a line to the king.
+            if (legal && moveFrom(m) != king && isEnPassant(pos, m))
+                legal = !epExposesKing(pos, m, king, white);
+            if (legal) list[kept++] = m;
+        }
+    } else {
+        const int line1 = direction[king][checker1], line2 = direction[king][checker2];
+        for (int i = 0; i < count; ++i) {
+            const Move m = list[i];
+            if (moveFrom(m) != king) continue;
+            const int t = moveTo(m);
+            bool legal = kingSquareSafe(t);
+            if (legal && t - king == -line1) legal = (pos.mailbox[checker1] & 15) == W_PAWN;
+            if (legal && t - king == -line2) legal = (pos.mailbox[checker2] & 15) == W_PAWN;
+            if (legal) list[kept++] = m;
+        }
+    }
+    list[kept] = 0;
+    return kept;
+}

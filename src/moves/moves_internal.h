@@ -1,0 +1,199 @@
+// Helpers shared by the move machinery's source files: bit scans in board
+// order, sliding look-ups on given occupancies, and the key of a castling and
+// en-passant status.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "board/position.h"
+#include "moves/moves.h"
+#include "shell/engine_state.h"
+
+// Lowest-numbered square of a non-empty set (the square of its highest set
+// bit), so that walking a set with it visits squares from h1 upwards.
+inline int lowestSquare(Bitboard x) {
+#if defined(__GNUC__)
+    return __builtin_clzll(x);
+#else
+    int s = 0;
+    while (!(x & (Bitboard(1) << (63 - s)))) ++s;
+    return s;
+#endif
+}
+
+// Bitboard of one square, usable in constant expressions.
+constexpr Bitboard bitOf(int sq) {
+    return Bitboard(1) << (63 - sq);
+}
+
+inline Bitboard rookLookup(int s, Bitboard occ, Bitboard occL90) {
+    return rankAttacks[s][(occ >> rankShift[s]) & 255] |
+           fileAttacks[s][(occL90 >> fileShift[s]) & 255];
+}
+inline Bitboard bishopLookup(int s, Bitboard occA1H8, Bitboard occH1A8) {
+    return diagAttacksA1H8[s][(occA1H8 >> diagShiftA1H8[s]) & 255] |
+           diagAttacksH1A8[s][(occH1A8 >> diagShiftH1A8[s]) & 255];
+}
+
+// The part of the hash key that the castling rights and the en-passant file
+// contribute for a castleStat value.
+inline uint64_t statusKeyOf(uint32_t castleStat) {
+    const uint64_t epPresent = 0 - uint64_t((castleStat >> 7) & 1);
+    return castleKey[castleStat & 15] ^ (epKey[(castleStat >> 4) & 7] & epPresent);
+}
+
+// Everything the lean make and unmake paths read, in one record so that one
+// base address reaches all of it: per-square bits of the four occupancy
+// arrangements, copies of the hash keys, the status key of every castleStat
+// value, and small tables by piece code. Filled from the board's tables by
+// prepareMoveTables once those exist; until then every entry of `lean` is 0,
+// which sends each move the general way (and that way prepares the record).
+struct SquareBits {
+    Bitboard plain, a1h8, h1a8, l90;
+};
+struct MoveTables {
+    SquareBits square[64];
+    uint64_t pieceKey[32][64];  // rows of codes without a piece are 0
+    uint64_t statusKey[256];
+    uint64_t sideKey;
+    uint8_t moverKeeps[32][64];  // castling rights kept by piece and from-square
+    uint8_t cornerKeeps[64];     // rights kept when something is captured there
+    uint8_t boardOffset[32];     // byte offset of the piece bitboard in a Position
+    uint8_t lean[32 * 32];       // by piece * 32 + captured: LEAN_* flags
+    bool ready;
+};
+enum : uint8_t { LEAN_OK = 1, LEAN_PAWN = 2, LEAN_KING = 4 };
+extern MoveTables moveTables;
+void prepareMoveTables();
+
+// Back-rank squares that castling works with.
+constexpr int SQ_H1 = 0, SQ_G1 = 1, SQ_F1 = 2, SQ_E1 = 3, SQ_D1 = 4, SQ_C1 = 5, SQ_B1 = 6,
+              SQ_A1 = 7;
+constexpr int SQ_H8 = 56, SQ_G8 = 57, SQ_F8 = 58, SQ_E8 = 59, SQ_D8 = 60, SQ_C8 = 61, SQ_B8 = 62,
+              SQ_A8 = 63;
+
+// ---- Make and unmake, the lean way ----
+// makeMove and unmakeMove are these; perft inlines them. Castling,
+// promotion, en passant, bad words and the first move before the tables are
+// prepared go to the out-of-line slow entries, which follow every step of the
+// full procedure.
+int makeMoveSlow(Position& pos, Move& move);
+int unmakeMoveSlow(Position& pos, Move& move);
+
+constexpr Move LOW_FIELDS = 0x003FFFFF;   // captured, to, piece, from
+constexpr Move CASTLE_BITS = 0xC0000000;  // bits 30 and 31 of a made castling
+
+// The lean-path verdict of a word, 0 when it must go the general way: special
+// bits set (castling, promotion), a code that is not a piece, a king
+// captured, a pawn reaching the last rank or stepping sideways onto an empty
+// square, or the tables not yet prepared.
+inline unsigned leanVerdict(const MoveTables& mt, Move m, Move specialBits) {
+    const unsigned v = mt.lean[((m >> 6) & 0x3E0) | (m & 31)];
+    const unsigned t = (m >> 5) & 63, f = (m >> 16) & 63, x = m & 31;
+    const bool pawnSpecial = (t - 8u > 47u) | ((x == 0) & ((t ^ f) & 1));
+    const bool general = (m & specialBits) != 0 || ((v & LEAN_PAWN) && pawnSpecial);
+    return general ? 0 : v;
+}
+
+inline Bitboard& leanBoard(const MoveTables& mt, Position& pos, unsigned code) {
+    return *reinterpret_cast<Bitboard*>(reinterpret_cast<char*>(&pos) + mt.boardOffset[code]);
+}
+
+// wPieces for side 0, bPieces for side 1 (the two are neighbours).
+inline Bitboard& colourSet(Position& pos, int side) {
+    return *reinterpret_cast<Bitboard*>(reinterpret_cast<char*>(&pos) +
+                                        offsetof(Position, wPieces) +
+                                        size_t(side) * sizeof(Bitboard));
+}
+inline int32_t& kingSquareOf(Position& pos, int side) {
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&pos) +
+                                       offsetof(Position, wKingSquare) + size_t(side) * 4);
+}
+
+inline int makeMoveLean(Position& pos, Move& move) {
+    const MoveTables& mt = moveTables;
+    const Move m = move;
+    const unsigned verdict = leanVerdict(mt, m, ~LOW_FIELDS);
+    if (__builtin_expect(verdict == 0, 0)) return makeMoveSlow(pos, move);
+
+    // An ordinary move or capture, a double step included.
+    const unsigned x = m & 31, t = (m >> 5) & 63, p = (m >> 11) & 31, f = (m >> 16) & 63;
+    ++ply;
+    const SquareBits& from = mt.square[f];
+    const SquareBits& to = mt.square[t];
+    const unsigned side = pos.onMove != 0;
+    const uint32_t before = pos.castleStat;
+    const Bitboard fromTo = from.plain ^ to.plain;
+    uint64_t key = pos.hashkey ^ mt.sideKey ^ mt.pieceKey[p][f] ^ mt.pieceKey[p][t];
+    uint32_t status = before & mt.moverKeeps[p][f] & 15;
+    if (x != EMPTY) {
+        key ^= mt.pieceKey[x][t];
+        status &= mt.cornerKeeps[t];
+        leanBoard(mt, pos, x) ^= to.plain;
+        colourSet(pos, int(side ^ 1)) ^= to.plain;
+        pos.occupiedA1H8 ^= from.a1h8;
+        pos.occupiedH1A8 ^= from.h1a8;
+        pos.occupiedL90 ^= from.l90;
+    } else {
+        pos.occupiedA1H8 ^= from.a1h8 ^ to.a1h8;
+        pos.occupiedH1A8 ^= from.h1a8 ^ to.h1a8;
+        pos.occupiedL90 ^= from.l90 ^ to.l90;
+    }
+    // Straight on by two: the square passed over may be taken en passant.
+    if ((verdict & LEAN_PAWN) && ((t - f) & 31) == 16) status |= 128 | ((t & 7) << 4);
+    key ^= mt.statusKey[before & 255] ^ mt.statusKey[status];
+    leanBoard(mt, pos, p) ^= fromTo;
+    colourSet(pos, int(side)) ^= fromTo;
+    if (verdict & LEAN_KING) kingSquareOf(pos, int(p >> 4)) = int(t);
+    pos.mailbox[t] = int(p);
+    pos.mailbox[f] = EMPTY;
+    pos.onMove ^= 1;
+    pos.castleStat = status;
+    pos.hashkey = key;
+    MoveRecord& record = moveHistory[pos.gamePly++];
+    record.move = m;
+    record.key = key;
+    move = m | (before << 22);
+    return 1;
+}
+
+inline int unmakeMoveLean(Position& pos, Move& move) {
+    const MoveTables& mt = moveTables;
+    const Move m = move;
+    const unsigned verdict = leanVerdict(mt, m, CASTLE_BITS);
+    if (__builtin_expect(verdict == 0, 0)) return unmakeMoveSlow(pos, move);
+
+    const unsigned x = m & 31, t = (m >> 5) & 63, p = (m >> 11) & 31, f = (m >> 16) & 63;
+    --pos.gamePly;
+    --ply;
+    const SquareBits& from = mt.square[f];
+    const SquareBits& to = mt.square[t];
+    const uint32_t status = (m >> 22) & 255;
+    const unsigned side = (pos.onMove ^ 1) != 0;
+    const Bitboard fromTo = from.plain ^ to.plain;
+    uint64_t key = pos.hashkey ^ mt.statusKey[pos.castleStat & 255] ^ mt.statusKey[status] ^
+                   mt.sideKey ^ mt.pieceKey[p][f] ^ mt.pieceKey[p][t];
+    if (x != EMPTY) {
+        key ^= mt.pieceKey[x][t];
+        leanBoard(mt, pos, x) ^= to.plain;
+        colourSet(pos, int(side ^ 1)) ^= to.plain;
+        pos.occupiedA1H8 ^= from.a1h8;
+        pos.occupiedH1A8 ^= from.h1a8;
+        pos.occupiedL90 ^= from.l90;
+    } else {
+        pos.occupiedA1H8 ^= from.a1h8 ^ to.a1h8;
+        pos.occupiedH1A8 ^= from.h1a8 ^ to.h1a8;
+        pos.occupiedL90 ^= from.l90 ^ to.l90;
+    }
+    leanBoard(mt, pos, p) ^= fromTo;
+    colourSet(pos, int(side)) ^= fromTo;
+    if (verdict & LEAN_KING) kingSquareOf(pos, int(p >> 4)) = int(f);
+    pos.mailbox[t] = int(x);
+    pos.mailbox[f] = int(p);
+    pos.castleStat = status;
+    pos.onMove ^= 1;
+    pos.hashkey = key;
+    move = m & LOW_FIELDS;
+    return 1;
+}

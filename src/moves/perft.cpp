@@ -1,0 +1,115 @@
+// Perft, divide and the move listing: the instruments of the move machinery.
+// All of them work on mainBoard in place and leave it as they found it.
+#include <cinttypes>
+#include <cstdio>
+
+#include "moves/moves.h"
+#include "moves/moves_internal.h"
+#include "search/search.h"
+#include "shell/engine_state.h"
+
+namespace {
+
+inline char letterOf(int code) {
+    return code >= 0 && code < 24 ? pieceLetters[code] : ' ';
+}
+
+// Whether the king of the given side stands attacked, looked up from the king
+// itself: leapers on their squares, sliders on free lines, pawns beside it.
+bool kingAttacked(const Position& pos, bool white) {
+    const int k = white ? pos.wKingSquare : pos.bKingSquare;
+    if (k == NO_KING) return false;
+    const Bitboard occ = pos.wPieces | pos.bPieces;
+    const Bitboard knights = white ? pos.bKnight : pos.wKnight;
+    const Bitboard straight = white ? pos.bRook | pos.bQueen : pos.wRook | pos.wQueen;
+    const Bitboard diagonal = white ? pos.bBishop | pos.bQueen : pos.wBishop | pos.wQueen;
+    const Bitboard king = white ? pos.bKing : pos.wKing;
+    if (knightAttacks[k] & knights) return true;
+    if (bishopLookup(k, pos.occupiedA1H8, pos.occupiedH1A8) & diagonal) return true;
+    if (rookLookup(k, occ, pos.occupiedL90) & straight) return true;
+    if (kingAttacks[k] & king) return true;
+    const int file = k & 7;
+    if (white) {
+        if (file != 0 && k + 7 <= 63 && pos.mailbox[k + 7] == B_PAWN) return true;
+        if (file != 7 && k + 9 <= 63 && pos.mailbox[k + 9] == B_PAWN) return true;
+    } else {
+        if (file != 0 && k - 9 >= 0 && pos.mailbox[k - 9] == W_PAWN) return true;
+        if (file != 7 && k - 7 >= 0 && pos.mailbox[k - 7] == W_PAWN) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int perft(int depth) {
+    if (depth <= 0) {
+        ++nodes;
+        return 1;
+    }
+    Move list[MOVE_LIST_SIZE];
+    genLegalMoves(mainBoard, list);
+    for (int i = 0; list[i]; ++i) {
+        // A king capture (only in a position where the side not to move is in
+        // check) is refused by makeMove: it is not counted and not taken back.
+        if (makeMoveLean(mainBoard, list[i])) {
+            // perft(0) of the position reached counts it as one leaf; done in
+            // place at the last level, the leaf move is still made and unmade.
+            if (depth == 1)
+                ++nodes;
+            else
+                perft(depth - 1);
+            unmakeMoveLean(mainBoard, list[i]);
+        }
+        if (i > 250) {
+            printf("Error: more than 250 moves.\n");
+            break;
+        }
+    }
+    return 1;
+}
+
+uint64_t perftCommand(unsigned depth) {
+    nodes = 0;
+    startTime = readClock();
+    perft(int(depth));
+    const double seconds = readClock() - startTime;
+    if (seconds > 0.01)
+        printf("perft %d: %" PRIu64 " nodes   %lf seconds  %d kNPS\n", int(depth), nodes, seconds,
+               int(double(nodes) * 0.001 / seconds));
+    else
+        printf("perft %d: %" PRIu64 " nodes   %lf seconds\n", int(depth), nodes, seconds);
+    return nodes;
+}
+
+void divide(unsigned depth) {
+    startTime = readClock();
+    uint64_t sum = 0;
+    Move list[MOVE_LIST_SIZE];
+    genPseudoMoves(mainBoard, list);
+    for (int i = 0; list[i]; ++i) {
+        const bool white = mainBoard.onMove == 0;
+        const Move generated = list[i];
+        if (!makeMove(mainBoard, list[i])) continue;  // a refused king capture
+        if (!kingAttacked(mainBoard, white)) {
+            nodes = 0;
+            perft(int(depth) - 1);
+            char text[6];
+            moveToText(text, generated);
+            printf("move %d  (%c)%s(%c): %" PRIu64 "\n", i, letterOf(movePiece(generated)), text,
+                   letterOf(moveCaptured(generated)), nodes);
+            sum += nodes;
+        }
+        unmakeMove(mainBoard, list[i]);
+    }
+    printf("perft %d: %" PRIu64 " nodes   %lf seconds\n", int(depth), sum, readClock() - startTime);
+}
+
+void listMoves(const Move* list) {
+    for (int i = 0; list[i] && i < 250; ++i) {
+        char text[6];
+        moveToText(text, list[i]);
+        printf("#Move %d: (%c)%s(%c), special=%d\n", i, letterOf(movePiece(list[i])), text,
+               letterOf(moveCaptured(list[i])), moveSpecial(list[i]));
+        if (i == 240) printf("Error: 240 moves reached.\n");
+    }
+}
