@@ -259,3 +259,29 @@ TEST_F(Search, DeepLinesStayInsideTheirStorage) {
     EXPECT_EQ(line.moves[0], Move(999));
     EXPECT_EQ(line.moves[PV_CAPACITY - 1], Move(PV_CAPACITY - 1));
 }
+
+TEST_F(Search, ThinkingAndKibitzLines) {
+    const Move e2e4 = makeMoveWord(squareOf("e2"), W_PAWN, squareOf("e4"), 0);
+    const Move e7e5 = makeMoveWord(squareOf("e7"), B_PAWN, squareOf("e5"), 0);
+    PvLine line{};
+    line.count = 2;
+    line.moves[0] = e2e4;
+    line.moves[1] = e7e5;
+    PvLine empty{};
+    struct Case {
+        int depth, score;
+        double elapsed;
+        uint64_t nodes;
+        const PvLine* line;
+        const char* text;
+    } cases[] = {
+        {5, 23, 1.234, 45678, &line, " 5     23     123      45678 e2e4 e7e5 \n"},
+        {12, -350, 0.0, 7, &empty, "12   -350       0          7 \n"},
+        {3, 0, 61.5, 12345678901ULL, &line, " 3      0    6150 12345678901 e2e4 e7e5 \n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(printed([&] { printThinking(c.depth, c.score, c.elapsed, c.nodes, *c.line); }),
+                  c.text);
+    EXPECT_EQ(printed([&] { printKibitz(9, -15, 12.5, 3000000, line); }),
+              "tellics kibitz ply= 9 score=-15 time=1250 nodes=3000000  NPS=240000 e2e4 e7e5 \n");
+}
