@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,26 +47,44 @@ inline std::string text(Move m) {
     return buf;
 }
 
-inline std::vector<Move> legalMoves(const Position& pos) {
-    Move list[MOVE_LIST_SIZE];
-    const int n = genLegalMoves(pos, list);
-    return std::vector<Move>(list, list + n);
+// A generated list, as the engine keeps it: a fixed array and a count.
+struct MoveList {
+    Move moves[MOVE_LIST_SIZE];
+    int count = 0;
+    const Move* begin() const { return moves; }
+    const Move* end() const { return moves + count; }
+    Move operator[](int i) const { return moves[i]; }
+};
+
+inline MoveList legalMoves(const Position& pos) {
+    MoveList list;
+    list.count = genLegalMoves(pos, list.moves);
+    return list;
 }
 
-inline std::vector<std::string> texts(const std::vector<Move>& moves) {
-    std::vector<std::string> out;
-    for (Move m : moves) out.push_back(text(m));
+inline MoveList pseudoMoves(const Position& pos) {
+    MoveList list;
+    list.count = genPseudoMoves(pos, list.moves);
+    return list;
+}
+
+// The moves as coordinate text, separated by blanks.
+template <typename Moves>
+std::string line(const Moves& moves) {
+    std::string out;
+    for (Move m : moves) {
+        if (!out.empty()) out += ' ';
+        out += text(m);
+    }
     return out;
 }
 
-inline std::vector<std::string> legalTexts(const std::string& fen) {
-    return texts(legalMoves(fromFen(fen)));
+inline bool contains(const std::string& movesLine, const std::string& move) {
+    return (" " + movesLine + " ").find(" " + move + " ") != std::string::npos;
 }
 
-inline bool contains(const std::vector<std::string>& list, const std::string& item) {
-    for (const std::string& s : list)
-        if (s == item) return true;
-    return false;
+inline std::string legalLine(const std::string& fen) {
+    return line(legalMoves(fromFen(fen)));
 }
 
 // The legal move of pos with this coordinate text (0 when there is none).
@@ -77,6 +97,29 @@ inline Move findMove(const Position& pos, const std::string& move) {
 // Every field of two positions, gamePly included.
 inline bool sameFields(const Position& a, const Position& b) {
     return memcmp(&a, &b, sizeof(Position)) == 0;
+}
+
+// The lines of perft_public.epd: the four FEN fields, then ";D<depth> <count>".
+struct SuiteLine {
+    std::string fen;
+    std::vector<std::pair<int, uint64_t>> counts;  // depth, leaves
+};
+inline std::vector<SuiteLine> perftSuite() {
+    std::vector<SuiteLine> suite;
+    std::ifstream in(std::string(SKARVEL_FIXTURES) + "/perft_public.epd");
+    std::string text;
+    while (std::getline(in, text)) {
+        const size_t semi = text.find(';');
+        if (semi == std::string::npos) continue;
+        SuiteLine entry;
+        entry.fen = text.substr(0, semi);
+        std::istringstream fields(text.substr(semi));
+        std::string tag;
+        uint64_t count;
+        while (fields >> tag >> count) entry.counts.push_back({std::stoi(tag.substr(2)), count});
+        suite.push_back(entry);
+    }
+    return suite;
 }
 
 }  // namespace movetest

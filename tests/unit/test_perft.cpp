@@ -1,6 +1,5 @@
 // Perft, divide and the move listing: the counts of the public perft suite
 // and of the self-test, and the output of the three instruments.
-#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -12,30 +11,6 @@ namespace {
 
 class Perft : public MovesTest {};
 
-struct SuiteLine {
-    std::string fen;
-    std::vector<std::pair<int, uint64_t>> counts;  // depth, leaves
-};
-
-// perft_public.epd: the four FEN fields, then ";D<depth> <count>" fields.
-std::vector<SuiteLine> loadSuite() {
-    std::vector<SuiteLine> suite;
-    std::ifstream in(std::string(SKARVEL_FIXTURES) + "/perft_public.epd");
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
-        SuiteLine entry;
-        entry.fen = line.substr(0, semi);
-        std::istringstream fields(line.substr(semi));
-        std::string tag;
-        uint64_t count;
-        while (fields >> tag >> count) entry.counts.push_back({std::stoi(tag.substr(2)), count});
-        suite.push_back(entry);
-    }
-    return suite;
-}
-
 uint64_t leaves(const std::string& fen, int depth) {
     mainBoard = fromFen(fen);
     nodes = 0;
@@ -45,7 +20,7 @@ uint64_t leaves(const std::string& fen, int depth) {
 
 // Runs every count of the suite in [low, high] and says which failed.
 void runSuite(uint64_t low, uint64_t high) {
-    const std::vector<SuiteLine> suite = loadSuite();
+    const std::vector<SuiteLine> suite = perftSuite();
     ASSERT_EQ(suite.size(), 21u) << "perft_public.epd not read";
     for (const SuiteLine& entry : suite) {
         for (const auto& [depth, count] : entry.counts) {
