@@ -182,7 +182,17 @@ void cmdSetboard(const char* line) {
     // The line end is not part of the position text.
     size_t n = strlen(fen);
     while (n > 0 && (fen[n - 1] == '\n' || fen[n - 1] == '\r')) fen[--n] = 0;
-    readFen(fen, mainBoard);
+    // A position no game can reach is shown, refused with the protocol's
+    // message, and the game goes on from the position it had.
+    Position setUp = mainBoard;
+    readFen(fen, setUp);
+    dropImpossibleEnPassant(setUp);
+    if (const char* problem = positionProblem(setUp)) {
+        displayBoard(setUp, 1);
+        printf("tellusererror Illegal position: %s\n", problem);
+        return;
+    }
+    mainBoard = setUp;
     startTime = readClock();
     strcpy(gameRecord, "8");
     mainBoard.gamePly = mainBoard.onMove == 1 ? 3 : 2;

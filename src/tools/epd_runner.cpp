@@ -57,7 +57,16 @@ int runEpdSuite(const char* fileName, double seconds) {
         if (mainBoard.gamePly > MAX_RUN_PLY) mainBoard.gamePly = RUN_START_PLY;
         if (strlen(line) < 2) continue;
         logPrintf(3, "\n%s", line);
-        readFen(line, mainBoard);
+        // A record whose position no game can reach is reported and skipped;
+        // the board keeps the last position that was searched.
+        Position record = mainBoard;
+        readFen(line, record);
+        dropImpossibleEnPassant(record);
+        if (const char* problem = positionProblem(record)) {
+            logPrintf(7, "Error (illegal position): %s\n", problem);
+            continue;
+        }
+        mainBoard = record;
         char expected[8];
         parseSanMove(mainBoard, expected, epdBestMove);
         comptime = seconds;
