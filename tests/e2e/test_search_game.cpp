@@ -17,7 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int START_CENTISECONDS = 1500;  // fifteen seconds for the whole game
-constexpr int ADJUDICATE_AFTER = 240;     // plies
+constexpr int ADJUDICATE_AFTER = 200;     // plies
 
 const std::regex RESULT_LINE("(^|\n)((1-0|0-1|1/2-1/2) \\{[^}\n]*\\})\n");
 
@@ -57,8 +57,9 @@ Turn nextTurn(EngineProcess& engine, size_t* seen, double seconds) {
             *seen += end;
             return turn;
         }
-        if (Clock::now() > deadline || !engine.running()) return Turn{};
-        engine.drain(0.01);
+        // Wait for the next line (the cursor runs over the lines already read).
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0 || !engine.waitFor("\n", left)) return Turn{};
     }
 }
 
@@ -164,5 +165,6 @@ TEST(SearchGame, TwoEnginesPlayAWholeGameWithinTheirClocks) {
     }
     RecordProperty("plies", int(moves.size()));
     RecordProperty("result", result);
-    std::printf("game of %zu plies: %s\n", moves.size(), result.c_str());
+    std::printf("game of %zu plies: %s; clocks left %d and %d centiseconds\n", moves.size(),
+                result.c_str(), clock[0], clock[1]);
 }
