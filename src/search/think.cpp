@@ -73,8 +73,14 @@ void playMove(Move move, int score, double elapsed) {
     moveHistory[mainBoard.gamePly].score = mainBoard.onMove == 1 ? -score : score;
     char text[6];
     moveToText(text, move);
+    // Only a set-up position in which a king can be taken lets the search
+    // choose a move that the board refuses; no game goes on from there.
+    if (!makeMove(mainBoard, move)) {
+        printf("Entering forcemode.\n");
+        forceMode = 1;
+        return;
+    }
     strcat(gameRecord, text);
-    makeMove(mainBoard, move);
     if (moveCaptured(move) != 0 || (movePiece(move) & 15) == W_PAWN)
         lastIrreversible = mainBoard.gamePly;
     comptime -= elapsed;
