@@ -7,17 +7,19 @@
 
 #include "board/position.h"
 
-// A principal variation; lines longer than the capacity are cut.
+// A principal variation. Only full-width nodes add to a line, and a line of
+// more than 128 moves says nothing more to a reader of the thinking output;
+// longer lines (possible only through long chains of extensions) are cut.
 constexpr int PV_CAPACITY = 128;
 struct PvLine {
     int count;
     Move moves[PV_CAPACITY];
 };
 
-// ---- Search state (written by the search) ----
+// ---- Search state (defined by think.cpp, written by the search) ----
 extern int rootDepth;        // iteration depth in tenths of a ply
 extern uint64_t nodes;       // moves made by the search; perft counts leaves in it
-extern int pollnodes;        // poll mask 2^k - 1
+extern int pollnodes;        // poll mask 2^k - 1; defined by clock.cpp (budgetTime)
 extern int killerPly;        // moves below the root, null moves excluded
 extern Move rootMoves[255];  // root moves, 0-terminated
 extern int bestRoot;         // index of the best root move
@@ -29,8 +31,10 @@ struct RootReport {
     uint64_t nodes;
     int depth;  // plies
 };
-extern RootReport rootReport;      // the last root improvement, for the EPD runner
-extern double effectiveBranching;  // printed by the EPD runner
+extern RootReport rootReport;  // the last root improvement, for the EPD runner
+// nodes^(1 / iteration) after the last iteration that ran to its end (0 when
+// none did); printed by the EPD runner.
+extern double effectiveBranching;
 
 int think(int mode);  // 0 play, 1 ponder, 2 analyse
 int iterate(int depth, Position& pos, PvLine& line);
@@ -38,7 +42,7 @@ void predictMove(Position& pos);
 int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLine& line);
 int quiesce(Position& pos, int depth, int alpha, int beta);
 
-// ---- Transposition, history and killer tables ----
+// ---- Transposition, history and killer tables (defined by tables.cpp) ----
 struct TTEntry {
     uint64_t key;  // 0 marks an empty entry
     int32_t depth;
