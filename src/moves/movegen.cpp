@@ -164,8 +164,9 @@ Move* generateMoves(const Position& pos, Move* out, Bitboard tested, const Legal
     for (Bitboard pieces = own; pieces;) {
         const int f = lowestSquare(pieces);
         pieces ^= squareMask[f];
-        const int p = pos.mailbox[f];
         Bitboard targets = pieceAttacks[f] & ~own;
+        if (!targets) continue;
+        const int p = pos.mailbox[f];
         const Move base = (Move(f) << 16) | (Move(p) << 11);
         const bool promoting = (p & 15) == W_PAWN && (targets & lastRank);
         if (tested & squareMask[f]) {

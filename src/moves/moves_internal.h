@@ -74,10 +74,12 @@ constexpr int SQ_H8 = 56, SQ_G8 = 57, SQ_F8 = 58, SQ_E8 = 59, SQ_D8 = 60, SQ_C8 
               SQ_A8 = 63;
 
 // ---- Make and unmake, the lean way ----
-// makeMove and unmakeMove are these; perft inlines them. Castling,
+// makeMove and unmakeMove are makeMoveLean and unmakeMoveLean. Castling,
 // promotion, en passant, bad words and the first move before the tables are
 // prepared go to the out-of-line slow entries, which follow every step of the
-// full procedure.
+// full procedure. A word made the lean way is also unmade the lean way, and
+// one made the slow way the slow way, so perft asks for the verdict once per
+// move and pairs makeLean with unmakeLean.
 int makeMoveSlow(Position& pos, Move& move);
 int unmakeMoveSlow(Position& pos, Move& move);
 
@@ -111,12 +113,10 @@ inline int32_t& kingSquareOf(Position& pos, int side) {
                                        offsetof(Position, wKingSquare) + size_t(side) * 4);
 }
 
-inline int makeMoveLean(Position& pos, Move& move) {
+// The lean work of making a word whose verdict (for making) is not 0.
+inline void makeLean(Position& pos, Move& move, unsigned verdict) {
     const MoveTables& mt = moveTables;
     const Move m = move;
-    const unsigned verdict = leanVerdict(mt, m, ~LOW_FIELDS);
-    if (__builtin_expect(verdict == 0, 0)) return makeMoveSlow(pos, move);
-
     // An ordinary move or capture, a double step included.
     const unsigned x = m & 31, t = (m >> 5) & 63, p = (m >> 11) & 31, f = (m >> 16) & 63;
     ++ply;
@@ -155,15 +155,13 @@ inline int makeMoveLean(Position& pos, Move& move) {
     record.move = m;
     record.key = key;
     move = m | (before << 22);
-    return 1;
 }
 
-inline int unmakeMoveLean(Position& pos, Move& move) {
+// The lean work of taking back a word made the lean way; verdict is the one
+// it was made with (unmaking gives the same).
+inline void unmakeLean(Position& pos, Move& move, unsigned verdict) {
     const MoveTables& mt = moveTables;
     const Move m = move;
-    const unsigned verdict = leanVerdict(mt, m, CASTLE_BITS);
-    if (__builtin_expect(verdict == 0, 0)) return unmakeMoveSlow(pos, move);
-
     const unsigned x = m & 31, t = (m >> 5) & 63, p = (m >> 11) & 31, f = (m >> 16) & 63;
     --pos.gamePly;
     --ply;
@@ -195,5 +193,18 @@ inline int unmakeMoveLean(Position& pos, Move& move) {
     pos.onMove ^= 1;
     pos.hashkey = key;
     move = m & LOW_FIELDS;
+}
+
+inline int makeMoveLean(Position& pos, Move& move) {
+    const unsigned verdict = leanVerdict(moveTables, move, ~LOW_FIELDS);
+    if (__builtin_expect(verdict == 0, 0)) return makeMoveSlow(pos, move);
+    makeLean(pos, move, verdict);
+    return 1;
+}
+
+inline int unmakeMoveLean(Position& pos, Move& move) {
+    const unsigned verdict = leanVerdict(moveTables, move, CASTLE_BITS);
+    if (__builtin_expect(verdict == 0, 0)) return unmakeMoveSlow(pos, move);
+    unmakeLean(pos, move, verdict);
     return 1;
 }

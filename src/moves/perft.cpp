@@ -49,16 +49,25 @@ int perft(int depth) {
     Move list[MOVE_LIST_SIZE];
     genLegalMoves(mainBoard, list);
     for (int i = 0; list[i]; ++i) {
-        // A king capture (only in a position where the side not to move is in
-        // check) is refused by makeMove: it is not counted and not taken back.
-        if (makeMoveLean(mainBoard, list[i])) {
-            // perft(0) of the position reached counts it as one leaf; done in
-            // place at the last level, the leaf move is still made and unmade.
+        Move& move = list[i];
+        // perft(0) of the position reached counts it as one leaf; done in place
+        // at the last level, the leaf move is still made and unmade.
+        const unsigned verdict = leanVerdict(moveTables, move, ~LOW_FIELDS);
+        if (__builtin_expect(verdict != 0, 1)) {
+            makeLean(mainBoard, move, verdict);
             if (depth == 1)
                 ++nodes;
             else
                 perft(depth - 1);
-            unmakeMoveLean(mainBoard, list[i]);
+            unmakeLean(mainBoard, move, verdict);
+        } else if (makeMoveSlow(mainBoard, move)) {
+            // A king capture (only in a position where the side not to move is
+            // in check) is refused: it is not counted and not taken back.
+            if (depth == 1)
+                ++nodes;
+            else
+                perft(depth - 1);
+            unmakeMoveSlow(mainBoard, move);
         }
         if (i > 250) {
             printf("Error: more than 250 moves.\n");
