@@ -137,3 +137,20 @@ TEST(SearchProtocol, PonderingShowsCommentLinesUntilTheMoveArrives) {
     engine.send("quit");
     EXPECT_TRUE(engine.waitExit(15).exitedWith(0));
 }
+
+TEST(SearchProtocol, EvalAndSeeCommands) {
+    EngineProcess engine(RC);
+    startEngine(engine);
+    const std::string err = runSession(engine, {
+                                                   {"eval", "#Position's score is 0\n"},
+                                                   {"usermove e2e4", ""},
+                                                   {"eval", "#Position's score is -34\n"},
+                                                   {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - -", ""},
+                                                   {"eval", "#Position's score is 125\n"},
+                                                   // Black's pawn takes the rook on d5: 500 - 100.
+                                                   {"see", "SEE(43) score=400\n"},
+                                               });
+    EXPECT_EQ(err, "");
+    engine.send("quit");
+    EXPECT_TRUE(engine.waitExit(15).exitedWith(0));
+}
