@@ -158,11 +158,14 @@ inline void makeLean(Position& pos, Move& move, unsigned verdict) {
 }
 
 // The lean work of taking back a word made the lean way; verdict is the one
-// it was made with (unmaking gives the same).
-inline void unmakeLean(Position& pos, Move& move, unsigned verdict) {
+// it was made with (unmaking gives the same). The move's fields are read from
+// `fields`, the word as generated or as made (they agree below bit 22), the
+// saved status from the made word.
+inline void unmakeLean(Position& pos, Move& move, unsigned verdict, Move fields) {
     const MoveTables& mt = moveTables;
     const Move m = move;
-    const unsigned x = m & 31, t = (m >> 5) & 63, p = (m >> 11) & 31, f = (m >> 16) & 63;
+    const unsigned x = fields & 31, t = (fields >> 5) & 63, p = (fields >> 11) & 31,
+                   f = (fields >> 16) & 63;
     --pos.gamePly;
     --ply;
     const SquareBits& from = mt.square[f];
@@ -205,6 +208,6 @@ inline int makeMoveLean(Position& pos, Move& move) {
 inline int unmakeMoveLean(Position& pos, Move& move) {
     const unsigned verdict = leanVerdict(moveTables, move, CASTLE_BITS);
     if (__builtin_expect(verdict == 0, 0)) return unmakeMoveSlow(pos, move);
-    unmakeLean(pos, move, verdict);
+    unmakeLean(pos, move, verdict, move);
     return 1;
 }

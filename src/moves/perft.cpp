@@ -52,14 +52,15 @@ int perft(int depth) {
         Move& move = list[i];
         // perft(0) of the position reached counts it as one leaf; done in place
         // at the last level, the leaf move is still made and unmade.
-        const unsigned verdict = leanVerdict(moveTables, move, ~LOW_FIELDS);
+        const Move generated = move;
+        const unsigned verdict = leanVerdict(moveTables, generated, ~LOW_FIELDS);
         if (__builtin_expect(verdict != 0, 1)) {
             makeLean(mainBoard, move, verdict);
             if (depth == 1)
                 ++nodes;
             else
                 perft(depth - 1);
-            unmakeLean(mainBoard, move, verdict);
+            unmakeLean(mainBoard, move, verdict, generated);
         } else if (makeMoveSlow(mainBoard, move)) {
             // A king capture (only in a position where the side not to move is
             // in check) is refused: it is not counted and not taken back.
