@@ -1,6 +1,7 @@
-// Helpers shared by the move machinery's source files: bit scans in board
-// order, sliding look-ups on given occupancies, and the key of a castling and
-// en-passant status.
+// The move machinery's own helpers, shared by its source files: bit scans in
+// board order, sliding look-ups on given occupancies, the key of a castling
+// and en-passant status, and the lean way of making and unmaking ordinary
+// moves (inline, so that perft can take it without a call).
 #pragma once
 
 #include <cstddef>

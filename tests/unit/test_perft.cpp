@@ -1,6 +1,6 @@
 // Perft, divide and the move listing: the counts of the public perft suite
 // and of the self-test, and the output of the three instruments.
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "moves_fixture.h"
@@ -10,6 +10,28 @@ using namespace movetest;
 namespace {
 
 class Perft : public MovesTest {};
+
+// Whether text is a perft summary: the given start, the seconds with six
+// decimals, and the rate in kNPS when withRate; then the line end (or, when
+// lineEnd is false, the end of the text).
+bool isSummary(const std::string& text, const std::string& start, bool withRate,
+               bool lineEnd = true) {
+    if (text.compare(0, start.size(), start) != 0) return false;
+    size_t at = start.size();
+    auto digits = [&](size_t atLeast, size_t exactly = 0) {
+        const size_t from = at;
+        while (at < text.size() && isdigit(static_cast<unsigned char>(text[at]))) ++at;
+        return exactly ? at - from == exactly : at - from >= atLeast;
+    };
+    auto literal = [&](const std::string& word) {
+        if (text.compare(at, word.size(), word) != 0) return false;
+        at += word.size();
+        return true;
+    };
+    if (!digits(1) || !literal(".") || !digits(0, 6) || !literal(" seconds")) return false;
+    if (withRate && !(literal("  ") && digits(1) && literal(" kNPS"))) return false;
+    return lineEnd ? text.substr(at) == "\n" : at == text.size();
+}
 
 uint64_t leaves(const std::string& fen, int depth) {
     mainBoard = fromFen(fen);
@@ -72,14 +94,10 @@ TEST_F(Perft, DepthZeroIsOneLeafAndAMateHasNone) {
 TEST_F(Perft, CommandPrintsTheRateOnlyForRunsLongerThanAHundredth) {
     mainBoard = fromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     const std::string quick = consoleOf([] { EXPECT_EQ(perftCommand(1), 20u); });
-    EXPECT_TRUE(
-        std::regex_match(quick, std::regex("perft 1: 20 nodes   [0-9]+\\.[0-9]{6} seconds\n")))
-        << quick;
+    EXPECT_TRUE(isSummary(quick, "perft 1: 20 nodes   ", false)) << quick;
     mainBoard = fromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
     const std::string longer = consoleOf([] { EXPECT_EQ(perftCommand(4), 4085603u); });
-    EXPECT_TRUE(std::regex_match(
-        longer, std::regex("perft 4: 4085603 nodes   [0-9]+\\.[0-9]{6} seconds  [0-9]+ kNPS\n")))
-        << longer;
+    EXPECT_TRUE(isSummary(longer, "perft 4: 4085603 nodes   ", true)) << longer;
 }
 
 TEST_F(Perft, DivideOfTheStartPositionListsTwentyMovesKnightsFirst) {
@@ -93,9 +111,7 @@ TEST_F(Perft, DivideOfTheStartPositionListsTwentyMovesKnightsFirst) {
     EXPECT_EQ(all[0], "move 0  (N)g1f3( ): 1");
     EXPECT_EQ(all[3], "move 3  (N)b1c3( ): 1");
     EXPECT_EQ(all[19], "move 19  (P)h2h4( ): 1");
-    EXPECT_TRUE(
-        std::regex_match(all[20], std::regex("perft 1: 20 nodes   [0-9]+\\.[0-9]{6} seconds")))
-        << all[20];
+    EXPECT_TRUE(isSummary(all[20], "perft 1: 20 nodes   ", false, false)) << all[20];
     // Depth 0 counts like depth 1.
     const std::string zero = consoleOf([] { divide(0); });
     EXPECT_NE(zero.find("move 19  (P)h2h4( ): 1\nperft 0: 20 nodes"), std::string::npos) << zero;
