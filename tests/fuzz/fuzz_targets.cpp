@@ -150,9 +150,12 @@ int fuzzReadFen(const uint8_t* data, size_t size) {
     checkOccupancy(pos);
     if (pos.hashkey != computeHashKey(pos)) finding("hash key differs from a fresh computation");
 
-    // Positions a game can reach: the move machinery is defined on these.
-    if (pos.onMove != 0 && pos.onMove != 1) return 0;
-    if (!hasOneKingEach(pos)) return 0;
+    // The move machinery is defined on positions a game can reach; set-up
+    // positions pass the same gate as setboard and the EPD runner apply.
+    dropImpossibleEnPassant(pos);
+    if (pos.hashkey != computeHashKey(pos)) finding("hash key stale after the en-passant check");
+    if (positionProblem(pos)) return 0;
+    if (!hasOneKingEach(pos)) finding("a position without one king each passed the check");
     Move list[MOVE_LIST_SIZE];
     int count = genLegalMoves(pos, list);
     if (count < 0 || count >= MOVE_LIST_SIZE) finding("move count outside the list");

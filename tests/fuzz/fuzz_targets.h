@@ -18,8 +18,8 @@ void prepareFuzzEngine();
 int fuzzCommandLines(const uint8_t* data, size_t size);
 
 // Arbitrary text to the FEN/EPD reader; the position it yields is then written
-// back as FEN, displayed, checked, and, when it has one king of each colour,
-// every legal move is made and taken back.
+// back as FEN, displayed, checked, and, when it passes the check that
+// setboard applies, every legal move is made and taken back.
 int fuzzReadFen(const uint8_t* data, size_t size);
 
 // The first byte picks one of a few positions, the rest is read as SAN. A
