@@ -163,11 +163,14 @@ COLD void reportUnknownPromotion(int special, int colour) {
     }
 }
 
-COLD void reportUnknownCapture(Move m) {
+// The word as it stands when the capture is handled: its special field
+// already holds the saved status.
+COLD void reportUnknownCapture(Move made) {
     char text[6];
-    moveToText(text, m);
-    printf("Error (not sure what happened2. piece=%d)\n", moveCaptured(m));
-    printf("#Move: (%d)%s(%d), special=%d\n", movePiece(m), text, moveCaptured(m), moveSpecial(m));
+    moveToText(text, made);
+    printf("Error (not sure what happened2. piece=%d)\n", moveCaptured(made));
+    printf("#Move: (%d)%s(%d), special=%d\n", movePiece(made), text, moveCaptured(made),
+           moveSpecial(made));
 }
 
 COLD void reportUnknownUnpromotion(int code, int colour) {
@@ -263,7 +266,7 @@ int makeGeneral(Position& pos, Move& move) {
             c.key ^= pieceKeys[x][t];
             boardOf(pos, x) ^= toBit;
         } else {
-            reportUnknownCapture(m);
+            reportUnknownCapture(made);
         }
         status &= cornerKeeps(t);
     }
