@@ -20,31 +20,42 @@ inline Move word(int from, int piece, int to, int captured) {
     return (Move(from) << 16) | (Move(piece) << 11) | (Move(to) << 5) | Move(captured);
 }
 
+// Where generated moves go. A list holds at most MAX_GENERATED moves, so that
+// with its terminator it fits every caller's array even for a board that no
+// game can reach (eighteen queens, say); moves past that are dropped. Every
+// position of a game has far fewer.
+constexpr int MAX_GENERATED = 250;
+struct MoveSink {
+    Move* at;
+    Move* const end;
+    inline void put(Move m) {
+        if (__builtin_expect(at < end, 1)) *at++ = m;
+    }
+};
+
 // A pawn reaching the last rank becomes four moves: queen, rook, knight, bishop.
-inline Move* addPromotions(Move* out, Move base, int colour) {
-    out[0] = base | (Move(W_QUEEN | colour) << 22);
-    out[1] = base | (Move(W_ROOK | colour) << 22);
-    out[2] = base | (Move(W_KNIGHT | colour) << 22);
-    out[3] = base | (Move(W_BISHOP | colour) << 22);
-    return out + 4;
+inline void addPromotions(MoveSink& out, Move base, int colour) {
+    out.put(base | (Move(W_QUEEN | colour) << 22));
+    out.put(base | (Move(W_ROOK | colour) << 22));
+    out.put(base | (Move(W_KNIGHT | colour) << 22));
+    out.put(base | (Move(W_BISHOP | colour) << 22));
 }
 
 // Pushes onto the given destinations, highest-numbered destination first.
 // Pushes of pawns in `tested` are kept only when `legal` says so.
 template <typename Legal>
-inline Move* addPushes(Move* out, Bitboard targets, int step, int pawn, Bitboard lastRank,
-                       Bitboard tested, const Legal& legal) {
+inline void addPushes(MoveSink& out, Bitboard targets, int step, int pawn, Bitboard lastRank,
+                      Bitboard tested, const Legal& legal) {
     const int colour = pawn & BLACK_BIT;
     for (; targets; targets &= targets - 1) {
         const int t = highestSquare(targets);
         const Move m = word(t - step, pawn, t, 0);
         if ((tested & squareMask[t - step]) && !legal(m)) continue;
         if (squareMask[t] & lastRank)
-            out = addPromotions(out, m, colour);
+            addPromotions(out, m, colour);
         else
-            *out++ = m;
+            out.put(m);
     }
-    return out;
 }
 
 constexpr Bitboard squaresOf(std::initializer_list<int> list) {
@@ -74,7 +85,7 @@ const CastlingRow castlingRows[4] = {
      squaresOf({54, 53, 52, 51, 50}), 0x803B9FA0},
 };
 
-inline Move* genCastling(const Position& pos, Move* out, bool white) {
+inline void genCastling(const Position& pos, MoveSink& out, bool white) {
     const Bitboard occ = pos.wPieces | pos.bPieces;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
     const Bitboard enemyPawns = white ? pos.bPawn : pos.wPawn;
@@ -84,9 +95,8 @@ inline Move* genCastling(const Position& pos, Move* out, bool white) {
         if ((pos.castleStat & row.right) && !(occ & row.mustBeEmpty) &&
             pos.mailbox[row.rookSquare] == row.rook && pos.mailbox[kingSquare] == row.king &&
             !(enemyUnion & row.notAttacked) && !(enemyPawns & row.noEnemyPawn))
-            *out++ = row.move;
+            out.put(row.move);
     }
-    return out;
 }
 
 // Whether an enemy pawn attacks the (possibly empty) square t.
@@ -155,7 +165,8 @@ inline bool isEnPassant(const Position& pos, Move m) {
 // only when `legal` says so (the four promotions of one step stand or fall
 // together); with an empty set this is the pseudo-legal list.
 template <typename Legal>
-Move* generateMoves(const Position& pos, Move* out, Bitboard tested, const Legal& legal) {
+Move* generateMoves(const Position& pos, Move* list, Bitboard tested, const Legal& legal) {
+    MoveSink out{list, list + MAX_GENERATED};
     const bool white = pos.onMove == 0;
     const Bitboard own = white ? pos.wPieces : pos.bPieces;
     const int colour = white ? 0 : BLACK_BIT;
@@ -175,19 +186,19 @@ Move* generateMoves(const Position& pos, Move* out, Bitboard tested, const Legal
                 const Move m = base | (Move(t) << 5) | Move(pos.mailbox[t]);
                 if (!legal(m)) continue;
                 if (promoting)
-                    out = addPromotions(out, m, colour);
+                    addPromotions(out, m, colour);
                 else
-                    *out++ = m;
+                    out.put(m);
             }
         } else if (promoting) {
             for (; targets; targets &= targets - 1) {
                 const int t = highestSquare(targets);
-                out = addPromotions(out, base | (Move(t) << 5) | Move(pos.mailbox[t]), colour);
+                addPromotions(out, base | (Move(t) << 5) | Move(pos.mailbox[t]), colour);
             }
         } else {
             for (; targets; targets &= targets - 1) {
                 const int t = highestSquare(targets);
-                *out++ = base | (Move(t) << 5) | Move(pos.mailbox[t]);
+                out.put(base | (Move(t) << 5) | Move(pos.mailbox[t]));
             }
         }
     }
@@ -196,23 +207,23 @@ Move* generateMoves(const Position& pos, Move* out, Bitboard tested, const Legal
     const Bitboard empty = ~(pos.wPieces | pos.bPieces);
     if (white) {
         const Bitboard single = (pos.wPawn >> 8) & empty;
-        out = addPushes(out, single, 8, W_PAWN, lastRank, tested, legal);
-        out = addPushes(out, ((single & RANK_3) >> 8) & empty, 16, W_PAWN, 0, tested, legal);
+        addPushes(out, single, 8, W_PAWN, lastRank, tested, legal);
+        addPushes(out, ((single & RANK_3) >> 8) & empty, 16, W_PAWN, 0, tested, legal);
     } else {
         const Bitboard single = (pos.bPawn << 8) & empty;
-        out = addPushes(out, single, -8, B_PAWN, lastRank, tested, legal);
-        out = addPushes(out, ((single & RANK_6) << 8) & empty, -16, B_PAWN, 0, tested, legal);
+        addPushes(out, single, -8, B_PAWN, lastRank, tested, legal);
+        addPushes(out, ((single & RANK_6) << 8) & empty, -16, B_PAWN, 0, tested, legal);
     }
 
-    Move* const castlingStart = out;
-    out = genCastling(pos, out, white);
+    Move* const castlingStart = out.at;
+    genCastling(pos, out, white);
     if (tested) {  // castling is a king move: the same test
         Move* kept = castlingStart;
-        for (Move* m = castlingStart; m < out; ++m)
+        for (Move* m = castlingStart; m < out.at; ++m)
             if (legal(*m)) *kept++ = *m;
-        out = kept;
+        out.at = kept;
     }
-    return out;
+    return out.at;
 }
 
 struct AllMoves {

@@ -132,3 +132,16 @@ TEST_F(MoveGen, PseudoLegalListKeepsMovesThatLeaveTheKingAttacked) {
     EXPECT_FALSE(contains(line(legalMoves(pos)), "e2c3"));
     EXPECT_EQ(legalMoves(pos).count, pseudo.count - 6);
 }
+
+TEST_F(MoveGen, AnImpossibleCrowdOfQueensFillsAtMost250Entries) {
+    // Eighteen white queens have far more moves than a list holds; the list
+    // stops at 250 and the words after its terminator are not touched.
+    const Position pos = fromFen("Q4QQ1/3Q3Q/1Q5Q/4Q2Q/2Q4Q/Q6Q/3Q3k/KQ3QQQ w - -");
+    for (auto generate : {genPseudoMoves, genLegalMoves}) {
+        Move list[MOVE_LIST_SIZE];
+        for (Move& m : list) m = 0xDEADBEEF;
+        EXPECT_EQ(generate(pos, list), 250);
+        EXPECT_EQ(list[250], 0u);
+        for (int i = 251; i < MOVE_LIST_SIZE; ++i) EXPECT_EQ(list[i], 0xDEADBEEFu) << i;
+    }
+}
