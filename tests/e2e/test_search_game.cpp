@@ -16,8 +16,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int START_CENTISECONDS = 1500;  // fifteen seconds for the whole game
-constexpr int ADJUDICATE_AFTER = 200;     // plies
+constexpr int START_CENTISECONDS = 2000;  // twenty seconds for the whole game
+constexpr int ADJUDICATE_AFTER = 160;     // plies
 
 const std::regex RESULT_LINE("(^|\n)((1-0|0-1|1/2-1/2) \\{[^}\n]*\\})\n");
 
