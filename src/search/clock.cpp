@@ -56,9 +56,9 @@ void budgetTime(int mode) {
     if (moves >= 1) {
         int played = (mainBoard.gamePly / 2) % moves;
         int left = moves - played;
-        // One move in hand as a reserve, except on the last move before the control.
-        if (left > 1) left = left + 1;
-        double share = total / left;
+        // One move in hand as a reserve, except on the last move before the control
+        // (counted as a double: a control of 2^31 - 1 moves has no room for one more).
+        double share = total / (left > 1 ? double(left) + 1 : double(left));
         limitA = 0.5 * share;
         limitB = 0.9 * share;
         limitC = 4 * share;

@@ -28,6 +28,16 @@ inline TTEntry* bucketOf(uint64_t key) {
     return trantable + homeSlot(key);
 }
 
+// A mate score moved by a distance in tenths of a ply. The window's own
+// bounds (a fail-high on beta = -INFINITE_SCORE) lie beyond every mate score
+// and stay at the edge of the score range instead of wrapping round.
+inline int shiftedScore(int score, int by) {
+    int64_t shifted = int64_t(score) + by;
+    if (shifted > INFINITE_SCORE) return INFINITE_SCORE;
+    if (shifted < -INFINITE_SCORE) return -INFINITE_SCORE;
+    return int(shifted);
+}
+
 }  // namespace
 
 bool allocateTable(int64_t entries) {
@@ -74,10 +84,10 @@ ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
     int score = entry->score;
     int depthNeeded = depth;
     if (score > MATE_BOUND) {
-        score -= rootDepth - depth;
+        score = shiftedScore(score, -(rootDepth - depth));
         depthNeeded = 0;
     } else if (score < -MATE_BOUND) {
-        score += rootDepth - depth;
+        score = shiftedScore(score, rootDepth - depth);
         depthNeeded = 0;
     }
     if (entry->depth < depthNeeded) return result;
@@ -128,9 +138,9 @@ void storeEntry(uint64_t key, int depth, int hashf, int score, Move move) {
         }
     }
     if (score > MATE_BOUND)
-        score += rootDepth - depth;
+        score = shiftedScore(score, rootDepth - depth);
     else if (score < -MATE_BOUND)
-        score -= rootDepth - depth;
+        score = shiftedScore(score, -(rootDepth - depth));
     slot->key = key;
     slot->move = move;
     slot->hashf = hashf;

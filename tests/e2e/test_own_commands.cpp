@@ -12,7 +12,7 @@ namespace {
 
 // Total node count of bench: the search's signature. Both builds must give it;
 // a change of the search that alters it on purpose updates it here.
-const char* const BENCH_SIGNATURE = "20815307";
+const char* const BENCH_SIGNATURE = "20819705";
 
 void startIdle(EngineProcess& engine) {
     ASSERT_TRUE(engine.start()) << engine.failure();
