@@ -200,7 +200,9 @@ void pacificTimeStamp(char* text26, unsigned short* millis) {
     localtime_r(&seconds, &local);
     char buf[64];
     asctime_r(&local, buf);
-    strncpy(text26, buf, 25);
+    // The calendar text is 24 characters and its line end (longer only past
+    // the year 9999): keep those 25.
+    memcpy(text26, buf, 25);
     text26[25] = 0;
     *millis = (unsigned short)(tv.tv_usec / 1000);
 }

@@ -154,7 +154,7 @@ TEST(Robustness, BrokenConfigurationLines) {
     }
 }
 
-TEST(Robustness, BrokenBookFilesLeaveTheMoveToTheSearch) {
+TEST(Robustness, BrokenBookFilesLeaveTheMoveToTheSearchAndUpgradeCleanly) {
     const std::string cases[] = {
         "",                                                 // empty file
         "\n",                                               // one empty line
@@ -173,6 +173,10 @@ TEST(Robustness, BrokenBookFilesLeaveTheMoveToTheSearch) {
         for (const char* line : {"new", "level 0 0:10 0", "time 200", "usermove d2d4"})
             engine.send(line);
         EXPECT_TRUE(engine.waitFor("\nmove ", 5)) << engine.unread();
+        // The upgrade replays whatever the records hold.
+        engine.send("force");
+        engine.send("upgrade");
+        EXPECT_TRUE(engine.waitFor("finished book upgrade.\n", 10)) << engine.unread();
         expectAlive(engine, id++);
         quitCleanly(engine);
     }
