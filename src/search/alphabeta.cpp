@@ -111,6 +111,11 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         }
     }
 
+    // A horizon node evaluates first: the static score is worked out while the
+    // table entry is still on its way from memory.
+    const bool horizon = depth <= HORIZON && !root;
+    const int stand = horizon ? evaluate(pos, depth) : 0;
+
     const uint64_t key = pos.hashkey;
     const ProbeResult probe = probeTable(key, depth, alpha, beta);
     const Move hashMove = probe.hit ? probe.hashMove : 0;
@@ -119,9 +124,9 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         return probe.value;
     }
 
-    if (depth <= HORIZON) {
+    if (horizon) {
         line.count = 0;
-        return quiesce(pos, depth, alpha, beta);
+        return quiesceFrom(pos, depth, alpha, beta, stand);
     }
 
     Move list[MOVE_LIST_SIZE];

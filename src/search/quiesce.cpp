@@ -15,8 +15,11 @@ constexpr int ORDER_BAR = -200;
 }  // namespace
 
 int quiesce(Position& pos, int depth, int alpha, int beta) {
+    return quiesceFrom(pos, depth, alpha, beta, evaluate(pos, depth));
+}
+
+int quiesceFrom(Position& pos, int depth, int alpha, int beta, int stand) {
     // The side to move may always stand pat.
-    const int stand = evaluate(pos, depth);
     if (stand >= beta) return beta;
     if (stand > alpha) alpha = stand;
 

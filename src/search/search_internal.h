@@ -49,6 +49,10 @@ inline void prefetchEntry(uint64_t key) {
 #endif
 }
 
+// Quiescence of a position whose static score (evaluate with this depth) is
+// already known.
+int quiesceFrom(Position& pos, int depth, int alpha, int beta, int stand);
+
 // Reports an inconsistency found while a move was made or taken back: the
 // message with its letter and depth, the position in both views, the move, the FEN.
 void traceSearchError(char letter, int depth, const Position& pos, Move move);
