@@ -129,6 +129,37 @@ TEST(Robustness, ClockAndDepthValuesFarOutOfRangeStillGiveAMoveInTime) {
     }
 }
 
+TEST(Robustness, PonderingEngineAnswersWithinALowClock) {
+    // After its move the engine ponders; the opponent's move ends that search,
+    // and the answer must come within the little time its clock shows. White's
+    // rook walks along the first rank, where Black can never give check.
+    EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\nresign 5000\n"}});
+    startIdle(engine);
+    for (const char* line : {"new", "hard", "level 0 0:05 0", "setboard k7/p7/8/8/8/8/8/K6R w - -",
+                             "time 300", "otim 300", "usermove h1g1"})
+        engine.send(line);
+    ASSERT_TRUE(engine.waitFor("\nmove ", 3)) << engine.unread();
+    const struct {
+        const char* clock;
+        const char* move;
+        double seconds;
+    } replies[] = {{"time 150", "usermove g1f1", 1.5},
+                   {"time 20", "usermove f1e1", 0.2},
+                   {"time 0", "usermove e1d1", 0},
+                   {"time -300", "usermove d1c1", 0}};
+    for (const auto& r : replies) {
+        SCOPED_TRACE(r.clock);
+        engine.drain(0.3);  // let the ponder search get going
+        engine.send(r.clock);
+        engine.send("otim 200");
+        engine.send(r.move);
+        EXPECT_TRUE(engine.waitFor("\nmove ", r.seconds + 0.5)) << engine.unread();
+    }
+    expectAlive(engine, 1);
+    EXPECT_EQ(engine.output().find("Error"), std::string::npos) << engine.output();
+    quitCleanly(engine);
+}
+
 TEST(Robustness, BrokenConfigurationLines) {
     const struct {
         std::string rc;
