@@ -128,17 +128,16 @@ inline Bitboard diagLookupH1A8(const Position& p, int s) {
     return diagAttacksH1A8[s][(p.occupiedH1A8 >> diagShiftH1A8[s]) & 255];
 }
 
-// Number of set bits.
+// Number of set bits. Without a population-count instruction in the target
+// (the portable release builds), the parallel bit sum beats the library call.
 inline int bitCount(Bitboard x) {
-#if defined(__GNUC__)
+#if defined(__POPCNT__)
     return __builtin_popcountll(x);
 #else
-    int n = 0;
-    while (x) {
-        x &= x - 1;
-        ++n;
-    }
-    return n;
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((x * 0x0101010101010101ULL) >> 56);
 #endif
 }
 
