@@ -54,6 +54,7 @@ for m in "${matches[@]}"; do
     --games "$games" $options --out "$out/$name" >"$out/$name.txt" 2>&1 &
   pids+=($!)
   names+=("$name")
+  sleep 2  # one virtual display at a time comes up
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do sleep 1; done
 done
 
