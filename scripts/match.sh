@@ -104,12 +104,14 @@ cat >"$wrapper" <<EOF
 #!/usr/bin/env bash
 "$engine" <&0 &
 pid=\$!
-trap 'kill -TERM \$pid 2>/dev/null' TERM
-trap 'kill -INT \$pid 2>/dev/null' INT
-rc=0
+signalled=0
+trap 'signalled=1; kill -TERM \$pid 2>/dev/null' TERM
+trap 'signalled=1; kill -INT \$pid 2>/dev/null' INT
+# A signal passed on interrupts the wait; wait again for the engine's own status.
 while :; do
+  signalled=0
   wait \$pid && rc=0 || rc=\$?
-  kill -0 \$pid 2>/dev/null || break
+  [ \$signalled -eq 1 ] || break
 done
 echo "pid \$pid exit \$rc at \$(date +%H:%M:%S)" >>"$out/engine-exits.log"
 exit \$rc
