@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -342,4 +343,15 @@ std::string runSession(EngineProcess& engine, const std::vector<SessionStep>& st
                    engine.output();
     }
     return "";
+}
+
+void startEngineIdle(EngineProcess& engine) {
+    ASSERT_TRUE(engine.start()) << engine.failure();
+    ASSERT_TRUE(engine.waitFor(" random numbers\n")) << engine.output();
+}
+
+void quitEngineCleanly(EngineProcess& engine) {
+    engine.send("quit");
+    ExitStatus st = engine.waitExit();
+    EXPECT_TRUE(st.exitedWith(0)) << st.describe() << "\n" << engine.output();
 }

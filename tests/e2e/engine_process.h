@@ -124,3 +124,9 @@ struct SessionStep {
 };
 std::string runSession(EngineProcess& engine, const std::vector<SessionStep>& steps,
                        double secondsPerStep = 10.0);
+
+// Starts the engine and waits until its start-up lines are out (the engine is
+// then idle in force mode). Fails the running test when it does not start.
+void startEngineIdle(EngineProcess& engine);
+// Sends quit and expects the engine to end with exit status 0.
+void quitEngineCleanly(EngineProcess& engine);

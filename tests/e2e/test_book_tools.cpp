@@ -12,17 +12,6 @@
 
 namespace {
 
-void startIdle(EngineProcess& engine) {
-    ASSERT_TRUE(engine.start()) << engine.failure();
-    ASSERT_TRUE(engine.waitFor(" random numbers\n")) << engine.output();
-}
-
-void quitCleanly(EngineProcess& engine) {
-    engine.send("quit");
-    ExitStatus st = engine.waitExit();
-    EXPECT_TRUE(st.exitedWith(0)) << st.describe() << "\n" << engine.output();
-}
-
 std::string sourceFile(const std::string& name) {
     std::ifstream in(std::string(SKARVEL_SOURCE_DIR) + "/" + name, std::ios::binary);
     std::stringstream s;
@@ -67,9 +56,9 @@ TEST(BookTools, OpeningTheBook) {
         EngineFiles files(c.files.begin(), c.files.end());
         files["Skarvel.rc"] = c.rc;
         EngineProcess engine(files);
-        startIdle(engine);
+        startEngineIdle(engine);
         EXPECT_NE(engine.output().find(c.printed), std::string::npos) << engine.output();
-        quitCleanly(engine);
+        quitEngineCleanly(engine);
         bool open = std::string(c.printed).rfind("#book", 0) == 0;
         EXPECT_EQ(
             engine.output().find("Opening book closed.\n#Book closed.\n") != std::string::npos,
@@ -81,7 +70,7 @@ TEST(BookTools, OpeningTheBook) {
 TEST(BookTools, ProbeChoosesAlikeAmongTheLinesThatContinueTheGame) {
     EngineProcess engine(
         EngineFiles{{"Skarvel.rc", "book three.txt\nhash 1\n"}, {"three.txt", THREE_LINES}});
-    startIdle(engine);
+    startEngineIdle(engine);
     std::map<std::string, int> replies;
     const int games = 60;
     for (int i = 0; i < games; ++i) {
@@ -97,7 +86,7 @@ TEST(BookTools, ProbeChoosesAlikeAmongTheLinesThatContinueTheGame) {
     EXPECT_GE(replies["e7e5"], games / 5);
     EXPECT_GE(replies["c7c5"], games / 5);
     EXPECT_EQ(replies["e7e5"] + replies["c7c5"], games);
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(BookTools, UnplayableBookMoveAndLatePliesLeaveItToTheSearch) {
@@ -107,7 +96,7 @@ TEST(BookTools, UnplayableBookMoveAndLatePliesLeaveItToTheSearch) {
     const std::string bad = "      0d2d4e2e4" + std::string(line32.size() - 16, '-') + "\n";
     EngineProcess engine(
         EngineFiles{{"Skarvel.rc", "book lines.txt\nhash 1\n"}, {"lines.txt", bad + line32}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("new");
     engine.send("sd 2");
     engine.send("usermove d2d4");
@@ -129,7 +118,7 @@ TEST(BookTools, UnplayableBookMoveAndLatePliesLeaveItToTheSearch) {
     engine.send("go");
     ASSERT_TRUE(engine.waitFor("Best move ", 30)) << engine.unread();
     EXPECT_EQ(engine.output().find("matches on lines", from), std::string::npos);
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(BookTools, ShippedBookPlaysTheOpening) {
@@ -138,7 +127,7 @@ TEST(BookTools, ShippedBookPlaysTheOpening) {
     ASSERT_FALSE(book.empty());
     ASSERT_NE(rc.find("book skarvel_book.txt\n"), std::string::npos);
     EngineProcess engine(EngineFiles{{"Skarvel.rc", rc}, {"skarvel_book.txt", book}});
-    startIdle(engine);
+    startEngineIdle(engine);
     const size_t lines = book.size() / (book.find('\n') + 1);
     EXPECT_NE(
         engine.output().find("#book skarvel_book.txt has " + std::to_string(lines) + " lines.\n"),
@@ -163,14 +152,14 @@ TEST(BookTools, ShippedBookPlaysTheOpening) {
     engine.send("ping 9");
     ASSERT_TRUE(engine.waitFor("pong 9\n", 30)) << engine.unread();
     EXPECT_EQ(engine.output().find("Error"), std::string::npos) << engine.output();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(BookTools, UpgradeWritesLinesSevenCharactersLonger) {
     const std::string bare = "e2e4e7e5\nd2d4d7d5\ng1f3g8f6\n";
     EngineProcess engine(
         EngineFiles{{"Skarvel.rc", "book lines.txt\nhash 1\n"}, {"lines.txt", bare}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("upgrade");
     ASSERT_TRUE(engine.waitFor("begin book upgrade...\ni=0 e2e4e7e5\n\n")) << engine.unread();
     ASSERT_TRUE(engine.waitFor("finished book upgrade.\n", 30)) << engine.unread();
@@ -188,7 +177,7 @@ TEST(BookTools, UpgradeWritesLinesSevenCharactersLonger) {
     std::string book;
     ASSERT_TRUE(engine.readFile("lines.txt", &book));
     EXPECT_EQ(book, bare);
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(BookTools, EpdSuiteRun) {
@@ -197,7 +186,7 @@ TEST(BookTools, EpdSuiteRun) {
         {"s.epd",
          "\n6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate1\";\n\n"
          "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5; id \"ruy\";\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("epdscore s.epd 0");  // 0 seconds: one second a position
     ASSERT_TRUE(engine.waitFor("analysis file: s.epd.ban   time:  1.00 sec\n")) << engine.unread();
     ASSERT_TRUE(engine.waitFor("Done EPD\n", 30)) << engine.unread();
@@ -210,7 +199,7 @@ TEST(BookTools, EpdSuiteRun) {
     EXPECT_EQ(ban.rfind("analysis file: s.epd.ban   time:  1.00 sec\n", 0), 0u) << ban;
     EXPECT_TRUE(std::regex_match(ban.substr(ban.find('\n') + 1), result)) << ban;
     // The log holds the same header and results.
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(BookTools, GameFileConversion) {
@@ -223,7 +212,7 @@ TEST(BookTools, GameFileConversion) {
     broken.replace(broken.find("10. d4"), 6, "10. Qd8");
     EngineProcess engine(
         EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}, {"games.pgn", ruy + "\n" + broken}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("book games.pgn");
     engine.send("ping 1");
     ASSERT_TRUE(engine.waitFor("#30")) << engine.unread();
@@ -233,14 +222,14 @@ TEST(BookTools, GameFileConversion) {
     std::string lines;
     ASSERT_TRUE(engine.readFile("games.pgn.txt", &lines));
     EXPECT_EQ(lines, std::string(RUY_LINE) + "\n");
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(BookTools, MissingFilesAndOverlongNames) {
     const std::string longName = std::string(64, 'n');  // one more than the commands take
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"},
                                      {longName.substr(0, 63), "[Event \"x\"]\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     std::string err = runSession(
         engine,
         {
@@ -258,7 +247,7 @@ TEST(BookTools, MissingFilesAndOverlongNames) {
         EXPECT_EQ(name.find(".txt"), std::string::npos) << name;
         EXPECT_EQ(name.find(".ban"), std::string::npos) << name;
     }
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 }  // namespace

@@ -8,17 +8,6 @@
 
 namespace {
 
-void startIdle(EngineProcess& engine) {
-    ASSERT_TRUE(engine.start()) << engine.failure();
-    ASSERT_TRUE(engine.waitFor(" random numbers\n")) << engine.output();
-}
-
-void quitCleanly(EngineProcess& engine) {
-    engine.send("quit");
-    ExitStatus st = engine.waitExit();
-    EXPECT_TRUE(st.exitedWith(0)) << st.describe() << "\n" << engine.output();
-}
-
 TEST(GameEnd, SetUpPositionsThatAreOver) {
     const struct {
         const char* name;
@@ -37,7 +26,7 @@ TEST(GameEnd, SetUpPositionsThatAreOver) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EngineProcess engine;
-        startIdle(engine);
+        startEngineIdle(engine);
         engine.send(std::string("setboard ") + c.fen);
         engine.send("go");
         EXPECT_TRUE(engine.waitFor(std::string(c.result) + "Entering forcemode.\n"))
@@ -51,23 +40,23 @@ TEST(GameEnd, SetUpPositionsThatAreOver) {
         engine.send("ping 2");
         EXPECT_TRUE(engine.waitFor("pong 2\n")) << engine.unread();
         EXPECT_EQ(engine.output().find("move "), std::string::npos) << engine.output();
-        quitCleanly(engine);
+        quitEngineCleanly(engine);
     }
 }
 
 TEST(GameEnd, MatePlayedOnTheBoard) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     for (const char* line :
          {"new", "force", "usermove f2f3", "usermove e7e5", "usermove g2g4", "usermove d8h4", "go"})
         engine.send(line);
     EXPECT_TRUE(engine.waitFor("0-1 {black wins}\nEntering forcemode.\n")) << engine.output();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(GameEnd, FourthOccurrenceIsADrawByRepetition) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("new");
     engine.send("force");
     // Knights out and back: the start position after every fourth move.
@@ -83,12 +72,12 @@ TEST(GameEnd, FourthOccurrenceIsADrawByRepetition) {
     EXPECT_TRUE(engine.waitFor("1/2-1/2 {drawn by repetition}\nEntering forcemode.\n"))
         << engine.output();
     EXPECT_EQ(engine.output().find("Error"), std::string::npos) << engine.output();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(GameEnd, ThirdOccurrenceIsNotYetADraw) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("new");
     engine.send("force");
     const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
@@ -100,7 +89,7 @@ TEST(GameEnd, ThirdOccurrenceIsNotYetADraw) {
     ASSERT_TRUE(engine.waitFor("\nmove ", 20)) << engine.output();
     EXPECT_EQ(engine.output().substr(0, engine.cursor()).find("1/2-1/2"), std::string::npos)
         << engine.output();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 }  // namespace

@@ -8,24 +8,13 @@
 
 namespace {
 
-void startIdle(EngineProcess& engine) {
-    ASSERT_TRUE(engine.start()) << engine.failure();
-    ASSERT_TRUE(engine.waitFor(" random numbers\n")) << engine.output();
-}
-
-void quitCleanly(EngineProcess& engine) {
-    engine.send("quit");
-    ExitStatus st = engine.waitExit();
-    EXPECT_TRUE(st.exitedWith(0)) << st.describe() << "\n" << engine.output();
-}
-
 const char* const START_LINE = "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n";
 
 }  // namespace
 
 TEST(MoveCommands, IllegalUserMoveShowsBoardMovesBoard) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("usermove e2e5");
     ASSERT_TRUE(engine.waitFor("Error(illegal move): e2e5\n")) << engine.unread();
     ASSERT_TRUE(engine.waitFor(START_LINE)) << engine.unread();
@@ -41,12 +30,12 @@ TEST(MoveCommands, IllegalUserMoveShowsBoardMovesBoard) {
     ASSERT_TRUE(engine.waitFor("#Move 0: (n)g8f6( ), special=0\n")) << engine.unread();
     ASSERT_TRUE(engine.waitFor("#Move 19: (p)h7h5( ), special=0\n")) << engine.unread();
     EXPECT_EQ(engine.output().find("Error", from), std::string::npos) << engine.output();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(MoveCommands, EnPassantThatOpensALineToTheKingIsRefused) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     // The pawn on c5 checks; taking it en passant would open the bishop's
     // diagonal from a7 to the king on d4.
     engine.send("setboard 7k/b7/8/1Pp5/3K4/8/8/8 w - c6");
@@ -56,12 +45,12 @@ TEST(MoveCommands, EnPassantThatOpensALineToTheKingIsRefused) {
     engine.send("list");
     ASSERT_TRUE(engine.waitFor("#Move 0: (b)a7b8( ), special=0\n")) << engine.unread();
     EXPECT_EQ(engine.output().find("Error(illegal move): d4e3"), std::string::npos);
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(MoveCommands, PerftAndDivideCount) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("perft 3");
     ASSERT_TRUE(engine.waitFor("To do perft(3)\nperft 3: 8902 nodes   ")) << engine.unread();
     engine.send("divide 2");
@@ -76,5 +65,5 @@ TEST(MoveCommands, PerftAndDivideCount) {
     // The counts leave the game position as it was.
     engine.send("display");
     ASSERT_TRUE(engine.waitFor(START_LINE)) << engine.unread();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }

@@ -14,17 +14,6 @@ namespace {
 // a change of the search that alters it on purpose updates it here.
 const char* const BENCH_SIGNATURE = "20819705";
 
-void startIdle(EngineProcess& engine) {
-    ASSERT_TRUE(engine.start()) << engine.failure();
-    ASSERT_TRUE(engine.waitFor(" random numbers\n")) << engine.output();
-}
-
-void quitCleanly(EngineProcess& engine) {
-    engine.send("quit");
-    ExitStatus st = engine.waitExit();
-    EXPECT_TRUE(st.exitedWith(0)) << st.describe() << "\n" << engine.output();
-}
-
 size_t count(const std::string& text, const std::string& needle) {
     size_t n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
@@ -34,7 +23,7 @@ size_t count(const std::string& text, const std::string& needle) {
 
 TEST(OwnCommands, BenchPrintsThreeElapsedLinesAndItsSignature) {
     EngineProcess engine;  // no configuration: the default table size
-    startIdle(engine);
+    startEngineIdle(engine);
     size_t from = engine.cursor();
     engine.send("bench");
     ASSERT_TRUE(engine.waitFor("Total elapsed time ", 600)) << engine.unread();
@@ -51,12 +40,12 @@ TEST(OwnCommands, BenchPrintsThreeElapsedLinesAndItsSignature) {
     // bench leaves its last depth and its clock behind.
     engine.send("status");
     EXPECT_TRUE(engine.waitFor("fixedDepth=4\n")) << engine.unread();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(OwnCommands, PerftSelfTestPassesFiveTimes) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     size_t from = engine.cursor();
     engine.send("test");
     ASSERT_TRUE(engine.waitFor("Total time: ", 900)) << engine.unread();
@@ -65,12 +54,12 @@ TEST(OwnCommands, PerftSelfTestPassesFiveTimes) {
     EXPECT_EQ(count(out, "FAIL!"), 0u) << out;
     EXPECT_NE(out.find("perft 5: 4865609 nodes"), std::string::npos) << out;
     EXPECT_NE(out.find("perft 5: 193690690 nodes"), std::string::npos) << out;
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(OwnCommands, NamedPositions) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     std::string err = runSession(
         engine,
         {
@@ -96,12 +85,12 @@ TEST(OwnCommands, NamedPositions) {
     }
     engine.send("perft 1");  // still the last position loaded: fine70
     EXPECT_TRUE(engine.waitFor("perft 1: 3 nodes")) << engine.unread();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 TEST(OwnCommands, StatusAndHistory) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 24\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     std::string err = runSession(
         engine, {
                     {"status", "inSearch=0 endSearch="},
@@ -132,14 +121,14 @@ TEST(OwnCommands, StatusAndHistory) {
     ASSERT_TRUE(std::regex_search(out, filled,
                                   std::regex("1000000 entries, ([0-9]+)\\.000000 filled = 0\\.")));
     EXPECT_GT(std::stoi(filled[1]), 0);
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 // Commands that replace the position or search and count on the search's
 // tables wait until the search has ended; harmless reads run at once.
 TEST(OwnCommands, CommandsDuringTheEnginesSearchWaitForItsMove) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 8\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("new");
     engine.send("usermove e2e4");  // the engine, black, thinks for a few seconds
     ASSERT_TRUE(engine.waitFor("\n 3 ", 30)) << engine.unread();
@@ -157,13 +146,13 @@ TEST(OwnCommands, CommandsDuringTheEnginesSearchWaitForItsMove) {
     EXPECT_EQ(out.find("Problem: Search has corrupted mainBoard"), std::string::npos) << out;
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     // A quit during the benchmark ends it after the search under way.
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
     EXPECT_EQ(engine.output().find("\ntestpos10\n"), std::string::npos) << engine.output();
 }
 
 TEST(OwnCommands, CommandsDuringPonderingStopIt) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 8\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("hard");
     engine.send("new");
     engine.send("time 3000");  // a short think, then pondering without a depth limit
@@ -179,7 +168,7 @@ TEST(OwnCommands, CommandsDuringPonderingStopIt) {
     ASSERT_TRUE(engine.waitFor("kiwi: ", 20)) << engine.unread();
     engine.send("perft 1");
     EXPECT_TRUE(engine.waitFor("perft 1: 48 nodes", 10)) << engine.unread();
-    quitCleanly(engine);
+    quitEngineCleanly(engine);
 }
 
 }  // namespace

@@ -19,11 +19,6 @@ const char* const CLOSING_LINES =
     "#closed logstream. bye!\n";
 
 // Starts an engine and waits until it idles after its start-up lines.
-void startIdle(EngineProcess& engine) {
-    ASSERT_TRUE(engine.start()) << engine.failure();
-    ASSERT_TRUE(engine.waitFor(" random numbers\n")) << engine.output();
-}
-
 void quitCleanly(EngineProcess& engine) {
     engine.send("quit");
     ExitStatus st = engine.waitExit();
@@ -47,7 +42,7 @@ std::string logName(const EngineProcess& engine) {
 
 TEST(Protocol, FeatureNegotiation) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     std::string err = runSession(
         engine, {
                     {"xboard", "# xboard mode activated\n"},
@@ -71,7 +66,7 @@ TEST(Protocol, FeatureNegotiation) {
 
 TEST(Protocol, ClockAndSettingsCommands) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     std::string err = runSession(
         engine,
         {
@@ -121,7 +116,7 @@ TEST(Protocol, LevelAndTimeSetTheBudgetOfTheNextSearch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.budget);
         EngineProcess engine;
-        startIdle(engine);
+        startEngineIdle(engine);
         for (const std::string& line : c.setup) engine.send(line);
         for (const char* line : {"sd 1", "nopost", "go"}) engine.send(line);
         EXPECT_TRUE(engine.waitFor(c.budget)) << engine.output();
@@ -132,7 +127,7 @@ TEST(Protocol, LevelAndTimeSetTheBudgetOfTheNextSearch) {
 
 TEST(Protocol, BadInputGetsAnErrorAndTheEngineGoesOn) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     const struct {
         std::string send;
         std::string expect;
@@ -173,7 +168,7 @@ TEST(Protocol, BadInputGetsAnErrorAndTheEngineGoesOn) {
 
 TEST(Protocol, InputEndingMidLineIsCarriedOutThenQuits) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.sendRaw("ping 4");
     engine.closeInput();
     ExitStatus st = engine.waitExit();
@@ -185,7 +180,7 @@ TEST(Protocol, InputEndingMidLineIsCarriedOutThenQuits) {
 
 TEST(Protocol, ManyLinesAtOnceAreAllCarriedOut) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     std::string burst;
     for (int i = 0; i < 200; ++i) burst += "ping " + std::to_string(i) + "\n";
     engine.sendRaw(burst + "quit\n");
@@ -196,7 +191,7 @@ TEST(Protocol, ManyLinesAtOnceAreAllCarriedOut) {
 
 TEST(Protocol, ExitEndsLikeQuitWithoutTheStateLine) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("exit");
     EXPECT_TRUE(engine.waitExit().exitedWith(0));
     EXPECT_TRUE(engine.waitFor("Received exit. Exiting game.\n" + std::string(CLOSING_LINES)))
@@ -206,7 +201,7 @@ TEST(Protocol, ExitEndsLikeQuitWithoutTheStateLine) {
 
 TEST(Protocol, QuitReportsTheStateBeforeIt) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("quit");
     EXPECT_TRUE(engine.waitExit().exitedWith(0));
     EXPECT_TRUE(
@@ -217,7 +212,7 @@ TEST(Protocol, QuitReportsTheStateBeforeIt) {
 
 TEST(Signals, InterruptIsIgnored) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(engine.sendSignal(SIGINT));
         expectAlive(engine, i);
@@ -232,7 +227,7 @@ TEST(Signals, TerminationShutsDownInOrder) {
     for (bool quitFirst : {false, true}) {
         SCOPED_TRACE(quitFirst ? "quit then SIGTERM" : "SIGTERM alone");
         EngineProcess engine;
-        startIdle(engine);
+        startEngineIdle(engine);
         expectAlive(engine, 1);
         if (quitFirst) engine.send("quit");
         ASSERT_TRUE(engine.sendSignal(SIGTERM));
@@ -249,7 +244,7 @@ TEST(Signals, TerminationShutsDownInOrder) {
 TEST(Signals, NoDeathWhenTheGuiGoesAway) {
     // Output to a closed pipe must not kill the engine with SIGPIPE.
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("ping 1");
     engine.closeInput();
     ExitStatus st = engine.waitExit();
@@ -258,7 +253,7 @@ TEST(Signals, NoDeathWhenTheGuiGoesAway) {
 
 TEST(Config, MissingFileKeepsTheDefaults) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     EXPECT_NE(engine.output().find("Cannot open RC file.\nResource file not found.\n"),
               std::string::npos)
         << engine.output();
@@ -276,7 +271,7 @@ TEST(Config, OptionsAreReadAndReported) {
                                       "resign -3\n"
                                       "kibitz on\n"
                                       "book off\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     const std::string& out = engine.output();
     EXPECT_EQ(out.find("Cannot open RC file."), std::string::npos) << out;
     EXPECT_NE(out.find("# Resign Threshold set to 600\n"
@@ -297,7 +292,7 @@ TEST(Config, OverlongLineIsCutNotSplit) {
     // into an option line of its own.
     EngineProcess engine(EngineFiles{
         {"Skarvel.rc", "resign 300" + std::string(300, ' ') + "resign 1\nresign 700\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     const std::string& out = engine.output();
     EXPECT_NE(out.find("# Resign Threshold set to 300\n# Resign Threshold set to 700\n"),
               std::string::npos)
@@ -324,14 +319,14 @@ TEST(Config, OutOfRangeTableSizesStillStart) {
     for (const char* rc : {"hash 0\n", "hash -1\n"}) {
         SCOPED_TRACE(rc);
         EngineProcess engine(EngineFiles{{"Skarvel.rc", rc}});
-        startIdle(engine);
+        startEngineIdle(engine);
         quitCleanly(engine);
     }
 }
 
 TEST(Log, NameDateLineAndQuitStamp) {
     EngineProcess engine;
-    startIdle(engine);
+    startEngineIdle(engine);
     std::smatch m;
     std::string out = engine.output();
     ASSERT_TRUE(std::regex_search(out, m, std::regex("logfile=(Skarvel[A-Z][A-Z]C\\.log)\n")))
