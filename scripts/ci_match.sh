@@ -31,11 +31,15 @@ cmake --build --preset release -j "$jobs" --target skarvel skarvel32 >/dev/null
 
 # name | binary | opponent | time-control options
 matches=(
-  "64-phalanx-increment|skarvel|phalanx|--tc 0:30 --inc 1"
-  "64-sjeng-session|skarvel|sjeng|--tc 0:20 --mps 10"
+  "64-phalanx-increment|skarvel|phalanx|--tc 0:20 --inc 1"
+  "64-sjeng-session|skarvel|sjeng|--tc 0:15 --mps 20"
   "32-phalanx-suddendeath|skarvel32|phalanx|--tc 0:40 --inc 0"
-  "32-sjeng-ponder|skarvel32|sjeng|--tc 0:30 --inc 1 --ponder"
+  "32-sjeng-ponder|skarvel32|sjeng|--tc 0:20 --inc 1 --ponder"
 )
+# Games that are decided or drawn out end early, so the run stays short: a
+# game still going after 100 moves is a draw, and one where both engines see a
+# side ten pawns down is over.
+adjudication="--max-moves 100 --adjudicate 1000"
 
 # Each match keeps two engines busy (all the time when they ponder): run as
 # many at once as the cores allow, so no engine is short of processor time.
@@ -51,7 +55,7 @@ for m in "${matches[@]}"; do
   IFS='|' read -r name binary opponent options <<<"$m"
   # shellcheck disable=SC2086
   bash scripts/match.sh --engine "build/release/$binary" --opponent "$opponent" \
-    --games "$games" $options --out "$out/$name" >"$out/$name.txt" 2>&1 &
+    --games "$games" $options $adjudication --out "$out/$name" >"$out/$name.txt" 2>&1 &
   pids+=($!)
   names+=("$name")
   sleep 2  # one virtual display at a time comes up

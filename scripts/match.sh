@@ -12,6 +12,9 @@
 #     --mps MOVES       moves per session instead of an increment (40/5: --mps 40 --tc 5)
 #     --ponder          both engines think on the opponent's time (the engine gets "hard")
 #     --no-book         play without Skarvel's opening book
+#     --max-moves N     xboard calls a game still going after N moves a draw
+#     --adjudicate CP   xboard ends a game when both engines agree for 6 plies
+#                       that one side is CP centipawns or more behind
 #     --out DIR         output folder (default build/match-out/<opponent>-<time>)
 #
 # The folder receives games.pgn, xboard-debug.log (all engine traffic),
@@ -31,9 +34,11 @@ inc=1
 mps=""
 ponder=0
 book=1
+max_moves=0
+adjudicate=0
 out=""
 
-usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --engine) engine=$2; shift 2 ;;
@@ -44,6 +49,8 @@ while [ $# -gt 0 ]; do
     --mps) mps=$2; shift 2 ;;
     --ponder) ponder=1; shift ;;
     --no-book) book=0; shift ;;
+    --max-moves) max_moves=$2; shift 2 ;;
+    --adjudicate) adjudicate=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     -h|--help) usage ;;
     *) echo "unknown option: $1" >&2; usage ;;
@@ -128,22 +135,37 @@ else
 fi
 if [ $ponder -eq 1 ]; then ponder_arg=-ponder; control="$control, pondering"; else ponder_arg=-xponder; fi
 
-# Seconds one game can take at most, to stop a match that hangs.
+# Seconds one game can take at most, to stop a match that hangs: both clocks
+# run down over a long game (the move limit, or 200 moves), plus a second a
+# move for the GUI and a minute to spare.
 minutes=${tc%%:*}
 seconds=${tc#*:}
 if [ "$seconds" = "$tc" ]; then seconds=0; fi
 base=$((10#$minutes * 60 + 10#$seconds))
 inc_whole=${inc%%.*}
-per_game=$((2 * base + 2 * 150 * (${inc_whole:-0} + 1) + 60))
-if [ -n "$mps" ]; then per_game=$((2 * base * 4 + 60)); fi
+long_game=200
+if [ "$max_moves" -gt 0 ]; then long_game=$max_moves; fi
+if [ -n "$mps" ]; then
+  side=$((base * ((long_game + mps - 1) / mps)))
+else
+  side=$((base + long_game * (${inc_whole:-0} + 1)))
+fi
+per_game=$((2 * side + long_game + 60))
 limit=$((games * per_game + 60))
+
+adjudication=()
+if [ "$max_moves" -gt 0 ]; then
+  adjudication+=(-adjudicateDrawMoves "$max_moves")
+  control="$control, draw after $max_moves moves"
+fi
+if [ "$adjudicate" -gt 0 ]; then adjudication+=(-adjudicateLossThreshold "$adjudicate"); fi
 
 echo "# match: Skarvel ($(basename "$engine")) vs $opponent_cmd, $games games, $control; output in $out"
 start=$(date +%s)
 set +e
 (cd "$out" && HOME="$out" timeout --kill-after=30 "$limit" xvfb-run -a -s "-screen 0 1024x768x24" \
   xboard -fcp "$wrapper" -fd "$engine_dir" -scp "$opponent_cmd" -sd "$opponent_dir" \
-  -mg "$games" "${time_args[@]}" "$ponder_arg" "${extra[@]}" \
+  -mg "$games" "${time_args[@]}" "$ponder_arg" "${extra[@]}" "${adjudication[@]}" \
   -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/xboard-debug.log" \
   -xexit -autoCallFlag true -saveSettingsOnExit false -soundProgram "" \
   -popupExitMessage false -noGUI >"$out/xboard.stdout" 2>"$out/xboard.stderr")
