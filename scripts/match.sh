@@ -158,7 +158,8 @@ if [ "$max_moves" -gt 0 ]; then
   adjudication+=(-adjudicateDrawMoves "$max_moves")
   control="$control, draw after $max_moves moves"
 fi
-if [ "$adjudicate" -gt 0 ]; then adjudication+=(-adjudicateLossThreshold "$adjudicate"); fi
+# xboard wants the threshold as the losing side's score, so negative.
+if [ "$adjudicate" -gt 0 ]; then adjudication+=(-adjudicateLossThreshold "-$adjudicate"); fi
 
 echo "# match: Skarvel ($(basename "$engine")) vs $opponent_cmd, $games games, $control; output in $out"
 start=$(date +%s)
