@@ -18,11 +18,9 @@ const char* const CLOSING_LINES =
     "#closed trantable.\n"
     "#closed logstream. bye!\n";
 
-// Starts an engine and waits until it idles after its start-up lines.
+// A clean quit that printed every closing line.
 void quitCleanly(EngineProcess& engine) {
-    engine.send("quit");
-    ExitStatus st = engine.waitExit();
-    EXPECT_TRUE(st.exitedWith(0)) << st.describe() << "\n" << engine.output();
+    quitEngineCleanly(engine);
     EXPECT_TRUE(engine.waitFor(CLOSING_LINES)) << engine.output();
 }
 

@@ -11,20 +11,14 @@
 
 namespace {
 
-void startIdle(EngineProcess& engine) {
-    ASSERT_TRUE(engine.start()) << engine.failure();
-    ASSERT_TRUE(engine.waitFor(" random numbers\n")) << engine.output();
-}
-
 void expectAlive(EngineProcess& engine, int id) {
     engine.send("ping " + std::to_string(id));
     EXPECT_TRUE(engine.waitFor("pong " + std::to_string(id) + "\n")) << engine.unread();
 }
 
+// A clean quit that also left nothing on standard error.
 void quitCleanly(EngineProcess& engine) {
-    engine.send("quit");
-    ExitStatus st = engine.waitExit();
-    EXPECT_TRUE(st.exitedWith(0)) << st.describe() << "\n" << engine.output();
+    quitEngineCleanly(engine);
     EXPECT_EQ(engine.errors(), "");
 }
 
@@ -56,7 +50,7 @@ TEST(Robustness, SetUpPositionsNoGameCanReachAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
-        startIdle(engine);
+        startEngineIdle(engine);
         engine.send(std::string("setboard ") + c.fen);
         EXPECT_TRUE(
             engine.waitFor(std::string("tellusererror Illegal position: ") + c.problem + "\n"))
@@ -83,7 +77,7 @@ TEST(Robustness, EnPassantFieldWithoutADoubleStepCountsForNothing) {
         {"4k3/8/8/8/8/8/8/4K3 b - e3", "perft 2: 25 nodes"},
     };
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         engine.send(std::string("setboard ") + c.fen);
@@ -119,7 +113,7 @@ TEST(Robustness, ClockAndDepthValuesFarOutOfRangeStillGiveAMoveInTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.front());
         EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
-        startIdle(engine);
+        startEngineIdle(engine);
         engine.send("new");
         for (const std::string& line : c.lines) engine.send(line);
         engine.send("usermove e2e4");
@@ -134,7 +128,7 @@ TEST(Robustness, PonderingEngineAnswersWithinALowClock) {
     // and the answer must come within the little time its clock shows. White's
     // rook walks along the first rank, where Black can never give check.
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\nresign 5000\n"}});
-    startIdle(engine);
+    startEngineIdle(engine);
     for (const char* line : {"new", "hard", "level 0 0:05 0", "setboard k7/p7/8/8/8/8/8/K6R w - -",
                              "time 300", "otim 300", "usermove h1g1"})
         engine.send(line);
@@ -178,7 +172,7 @@ TEST(Robustness, BrokenConfigurationLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rc.substr(0, 30));
         EngineProcess engine(EngineFiles{{"Skarvel.rc", c.rc}});
-        startIdle(engine);
+        startEngineIdle(engine);
         EXPECT_NE(engine.output().find(c.expect), std::string::npos) << engine.output();
         expectAlive(engine, 1);
         quitCleanly(engine);
@@ -200,7 +194,7 @@ TEST(Robustness, BrokenBookFilesLeaveTheMoveToTheSearchAndUpgradeCleanly) {
     for (const std::string& book : cases) {
         SCOPED_TRACE(book.substr(0, 20));
         EngineProcess engine(EngineFiles{{"Skarvel.rc", "book b.txt\nhash 1\n"}, {"b.txt", book}});
-        startIdle(engine);
+        startEngineIdle(engine);
         for (const char* line : {"new", "level 0 0:10 0", "time 200", "usermove d2d4"})
             engine.send(line);
         EXPECT_TRUE(engine.waitFor("\nmove ", 5)) << engine.unread();
@@ -223,7 +217,7 @@ TEST(Robustness, EpdSuiteWithBrokenRecords) {
         "\n"  // the rest past the reader's line is a record of its own
         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5";  // no line end
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}, {"suite.epd", suite}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("epdscore suite.epd 0");
     ASSERT_TRUE(engine.waitFor("Done EPD\n", 30)) << engine.output();
     const std::string& out = engine.output();
@@ -253,7 +247,7 @@ TEST(Robustness, GameFileWithBrokenMoveText) {
         "[Event \"cut off\"]\n"
         "1. e4 e5 2. Nf3 Nc";  // ends without a line end
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}, {"games.pgn", games}});
-    startIdle(engine);
+    startEngineIdle(engine);
     engine.send("book games.pgn");
     expectAlive(engine, 1);
     std::string converted;
