@@ -125,6 +125,13 @@ struct SessionStep {
 std::string runSession(EngineProcess& engine, const std::vector<SessionStep>& steps,
                        double secondsPerStep = 10.0);
 
+// The lines every clean shutdown ends with.
+inline const char* const CLOSING_LINES =
+    "#Exited loop.\n"
+    "#Book closed.\n"
+    "#closed trantable.\n"
+    "#closed logstream. bye!\n";
+
 // Starts the engine and waits until its start-up lines are out (the engine is
 // then idle in force mode). Fails the running test when it does not start.
 void startEngineIdle(EngineProcess& engine);

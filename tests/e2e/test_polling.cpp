@@ -11,12 +11,6 @@
 
 namespace {
 
-const char* const CLOSING_LINES =
-    "#Exited loop.\n"
-    "#Book closed.\n"
-    "#closed trantable.\n"
-    "#closed logstream. bye!\n";
-
 // Starts an engine and lets it think as black after 1. e4 with a lot of time
 // on its clock, so that only a command ends the search.
 void startLongSearch(EngineProcess& engine) {

@@ -12,12 +12,6 @@
 
 namespace {
 
-const char* const CLOSING_LINES =
-    "#Exited loop.\n"
-    "#Book closed.\n"
-    "#closed trantable.\n"
-    "#closed logstream. bye!\n";
-
 // A clean quit that printed every closing line.
 void quitCleanly(EngineProcess& engine) {
     quitEngineCleanly(engine);

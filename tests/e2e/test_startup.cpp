@@ -5,12 +5,6 @@
 
 namespace {
 
-const char* const CLOSING_LINES =
-    "#Exited loop.\n"
-    "#Book closed.\n"
-    "#closed trantable.\n"
-    "#closed logstream. bye!\n";
-
 TEST(Startup, WelcomeThenRandomNumbersThenWaits) {
     EngineProcess engine;
     ASSERT_TRUE(engine.start()) << engine.failure();
