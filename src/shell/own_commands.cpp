@@ -192,11 +192,25 @@ void cmdUpgrade(const char*) {
     printf("finished book upgrade.\n");
 }
 
+namespace {
+
+// Every ply of a count is recorded in the move history, which holds
+// MAX_SEARCH_PLY plies beyond the longest game; a deeper count would run past
+// it (and could never finish anyway), so it is refused.
+bool depthTooLarge(int depth) {
+    if (depth <= MAX_SEARCH_PLY) return false;
+    printf("Error (depth above %d): %d\n", MAX_SEARCH_PLY, depth);
+    return true;
+}
+
+}  // namespace
+
 void cmdPerft(const char* line) {
     if (deferDuringSearch()) return;
     char word[64];
     commandArgument(line, "perft", 0, ArgKind::Bounded, word, sizeof word);
     const int depth = parseNumber(word);
+    if (depthTooLarge(depth)) return;
     printf("To do perft(%d)\n", depth);
     perftCommand(unsigned(depth));
 }
@@ -206,6 +220,7 @@ void cmdDivide(const char* line) {
     char word[64];
     commandArgument(line, "divide", 0, ArgKind::Bounded, word, sizeof word);
     const int depth = parseNumber(word);
+    if (depthTooLarge(depth)) return;
     printf("To do divide(%d)\n", depth);
     divide(unsigned(depth));
 }

@@ -62,6 +62,12 @@ TEST(MoveCommands, PerftAndDivideCount) {
     ASSERT_TRUE(engine.waitFor("To do perft(0)\nperft 0: 1 nodes   ")) << engine.unread();
     engine.send("perft 123456789012345");
     ASSERT_TRUE(engine.waitFor("To do perft(0)\nperft 0: 1 nodes   ")) << engine.unread();
+    // A depth the move history has no room for is refused; 400 would run.
+    engine.send("perft 401");
+    ASSERT_TRUE(engine.waitFor("Error (depth above 400): 401\n")) << engine.unread();
+    engine.send("divide 2000");
+    ASSERT_TRUE(engine.waitFor("Error (depth above 400): 2000\n")) << engine.unread();
+    EXPECT_EQ(engine.output().find("To do perft(401)"), std::string::npos);
     // The counts leave the game position as it was.
     engine.send("display");
     ASSERT_TRUE(engine.waitFor(START_LINE)) << engine.unread();

@@ -5,9 +5,9 @@
 # engines that reports an error, besides the two a session always brings
 # (the ping feature, which the engine does not check off, and the GUI's
 # "computer" command). Not part of CTest: needs the xboard and xvfb packages.
-# Usage: tests/gui/xboard_match.sh [engine binary]   (default: build/skarvel)
+# Usage: tests/gui/xboard_match.sh [engine binary]   (default: build/release/skarvel)
 set -eu
-engine=$(realpath "${1:-build/skarvel}")
+engine=$(realpath "${1:-build/release/skarvel}")
 xboard=$(command -v xboard || echo /usr/games/xboard)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
