@@ -5,6 +5,7 @@
 // Ordinary moves and captures (double steps included) go the lean way, which
 // lives inline in moves_internal.h so that perft can inline it too; the full
 // procedure below handles everything else and is the reference for both.
+#include <cassert>
 #include <cinttypes>
 #include <cstddef>
 #include <cstdio>
@@ -278,6 +279,7 @@ int makeGeneral(Position& pos, Move& move) {
     pos.castleStat = status;
     const uint64_t key = c.key ^ statusKeyOf(status);
     pos.hashkey = key;
+    assert(ply0 >= 0 && ply0 < MOVE_HISTORY_SIZE);
     pos.gamePly = ply0 + 1;
     MoveRecord& record = moveHistory[ply0];
     record.move = m;

@@ -4,6 +4,7 @@
 // moves (inline, so that perft can take it without a call).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -152,6 +153,7 @@ inline void makeLean(Position& pos, Move& move, unsigned verdict) {
     pos.onMove ^= 1;
     pos.castleStat = status;
     pos.hashkey = key;
+    assert(pos.gamePly >= 0 && pos.gamePly < MOVE_HISTORY_SIZE);
     MoveRecord& record = moveHistory[pos.gamePly++];
     record.move = m;
     record.key = key;
@@ -167,6 +169,7 @@ inline void unmakeLean(Position& pos, Move& move, unsigned verdict, Move fields)
     const Move m = move;
     const unsigned x = fields & 31, t = (fields >> 5) & 63, p = (fields >> 11) & 31,
                    f = (fields >> 16) & 63;
+    assert(pos.gamePly > 0);
     --pos.gamePly;
     --ply;
     const SquareBits& from = mt.square[f];

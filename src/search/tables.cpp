@@ -1,5 +1,6 @@
 // The search's memories: the transposition table, the history counters and the
 // killer moves.
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,8 @@ constexpr int REPLACE_DEPTH_BOUND = 500;
 constexpr uint32_t HISTORY_LIMIT = 4222333;
 
 inline TTEntry* bucketOf(uint64_t key) {
+    // A bucket starts at a home slot and may reach into the spare entries.
+    assert(int64_t(homeSlot(key)) + BUCKET <= ttEntries + SPARE_ENTRIES);
     return trantable + homeSlot(key);
 }
 
