@@ -55,6 +55,25 @@ TEST_F(Tools, EpdRunWritesTheHeaderAndOneResultLinePerRecord) {
     EXPECT_EQ(comptime, 0.2);
 }
 
+TEST_F(Tools, EpdRecordWhoseGameIsOverShowsNoSearch) {
+    // Black is mated and then stalemated: nothing is searched, and the lines
+    // carry none of the figures of the record searched before them.
+    writeFile("over.epd",
+              "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate\";\n"
+              "3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - id \"mated\";\n"
+              "7k/5Q2/6K1/8/8/8/8/8 b - - id \"stalemated\";\n");
+    captured([] { EXPECT_EQ(runEpdSuite("over.epd", 0.2), 0); });
+    std::vector<std::string> ban = linesOf(readFile("over.epd.ban"));
+    ASSERT_EQ(ban.size(), 4u) << readFile("over.epd.ban");
+    EXPECT_NE(ban[1].find(" d1d8 "), std::string::npos) << ban[1];
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(ban[i]);
+        EXPECT_NE(ban[i].find("  0      0       0.00          0 ebf=  0.0 "), std::string::npos);
+        EXPECT_EQ(ban[i].find("d1d8 ", 30), std::string::npos);
+    }
+    EXPECT_EQ(inSearch, 0);
+}
+
 TEST_F(Tools, EpdRunRefusesWhatItCannotOpenOrName) {
     EXPECT_EQ(captured([] { EXPECT_EQ(runEpdSuite("absent.epd", 1.0), 1); }),
               "Cannot open EPD file.\n");
