@@ -105,23 +105,27 @@ else
   echo "book off" >>"$engine_dir/Skarvel.rc"
 fi
 
-# The wrapper passes signals on to the engine and writes down how it ended.
-wrapper="$out/skarvel-wrapper.sh"
+# The wrapper passes signals on to the engine and writes down how it ended:
+# the exit status, or 128 + N for an engine that signal N killed. It is a small
+# Python program because its wait for the engine resumes by itself after every
+# signal it passes on, so it always sees the engine's own status.
+wrapper="$out/skarvel-wrapper.py"
 cat >"$wrapper" <<EOF
-#!/usr/bin/env bash
-"$engine" <&0 &
-pid=\$!
-signalled=0
-trap 'signalled=1; kill -TERM \$pid 2>/dev/null' TERM
-trap 'signalled=1; kill -INT \$pid 2>/dev/null' INT
-# A signal passed on interrupts the wait; wait again for the engine's own status.
-while :; do
-  signalled=0
-  wait \$pid && rc=0 || rc=\$?
-  [ \$signalled -eq 1 ] || break
-done
-echo "pid \$pid exit \$rc at \$(date +%H:%M:%S)" >>"$out/engine-exits.log"
-exit \$rc
+#!/usr/bin/env python3
+import signal, subprocess, sys, time
+engine = subprocess.Popen(["$engine"])
+def pass_on(number, frame):
+    try:
+        engine.send_signal(number)
+    except ProcessLookupError:
+        pass
+signal.signal(signal.SIGINT, pass_on)
+signal.signal(signal.SIGTERM, pass_on)
+code = engine.wait()
+status = code if code >= 0 else 128 - code
+with open("$out/engine-exits.log", "a") as log:
+    log.write("pid %d exit %d at %s\\n" % (engine.pid, status, time.strftime("%H:%M:%S")))
+sys.exit(status)
 EOF
 chmod +x "$wrapper"
 
