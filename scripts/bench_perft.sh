@@ -3,7 +3,7 @@
 # second on the start position and on kiwipete, perft 5, one core).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${BUILD_DIR:-$root/build-release}"
+build="${BUILD_DIR:-$root/build/release}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target perft_bench -j"${JOBS:-8}"
 "$build/bench/perft_bench" "$@"
