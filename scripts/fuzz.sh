@@ -28,7 +28,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_COMPILER=clang++ \
   -DSKARVEL_FUZZ=ON -DSKARVEL_TESTS=OFF -DSKARVEL_BUILD_32=OFF >/dev/null
 cmake --build "$build_dir" -j "$jobs" --target fuzz_commands fuzz_fen fuzz_san
 
