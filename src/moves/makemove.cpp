@@ -112,6 +112,18 @@ inline void shiftCastlingRook(Position& pos, Changes& c, const RookStep& step) {
     boardOf(pos, step.rook) ^= both;
 }
 
+// Takes the pawn captured en passant off its square behind the destination
+// (make) or puts it back (unmake); the mailbox square then holds `left`.
+inline void toggleEnPassantVictim(Position& pos, Changes& c, int colour, int t, int left) {
+    const int sq = colour ? t + 8 : t - 8;
+    const int victim = colour ? W_PAWN : B_PAWN;
+    c.other ^= squareMask[sq];
+    c.flip(sq);
+    c.key ^= pieceKeys[victim][sq];
+    boardOf(pos, victim) ^= squareMask[sq];
+    pos.mailbox[sq] = left;
+}
+
 inline void applyChanges(Position& pos, const Changes& c, int side) {
     if (side) {
         pos.bPieces ^= c.own;
@@ -234,15 +246,8 @@ int makeGeneral(Position& pos, Move& move) {
         // Straight on by two: the square passed over may be taken en passant.
         if (diff == 16) epStatus = 128 | (uint32_t(t & 7) << 4);
         // A sideways step onto an empty square is en passant: the pawn behind goes.
-        if (x == EMPTY && diff != 8 && (colour ? t <= 23 : t >= 40)) {
-            const int sq = colour ? t + 8 : t - 8;
-            const int victim = colour ? W_PAWN : B_PAWN;
-            c.other ^= squareMask[sq];
-            c.flip(sq);
-            c.key ^= pieceKeys[victim][sq];
-            boardOf(pos, victim) ^= squareMask[sq];
-            pos.mailbox[sq] = EMPTY;
-        }
+        if (x == EMPTY && diff != 8 && (colour ? t <= 23 : t >= 40))
+            toggleEnPassantVictim(pos, c, colour, t, EMPTY);
         if (colour ? t <= 7 : t >= 56) {  // promotion: the pawn leaves the board
             moverChange ^= toBit;
             c.key ^= pieceKeys[p][t];
@@ -324,15 +329,8 @@ int unmakeGeneral(Position& pos, Move& move) {
     if ((p & 15) == W_PAWN) {
         const int colour = p & BLACK_BIT;
         const int diff = colour ? f - t : t - f;
-        if (x == EMPTY && diff != 8 && (colour ? t <= 23 : t >= 40)) {
-            const int sq = colour ? t + 8 : t - 8;
-            const int victim = colour ? W_PAWN : B_PAWN;
-            c.other ^= squareMask[sq];
-            c.flip(sq);
-            c.key ^= pieceKeys[victim][sq];
-            boardOf(pos, victim) ^= squareMask[sq];
-            pos.mailbox[sq] = victim;
-        }
+        if (x == EMPTY && diff != 8 && (colour ? t <= 23 : t >= 40))
+            toggleEnPassantVictim(pos, c, colour, t, colour ? W_PAWN : B_PAWN);
         if (colour ? t <= 7 : t >= 56) {
             moverChange ^= toBit;
             c.key ^= pieceKeys[p][t];

@@ -54,20 +54,25 @@ TEST(GameEnd, MatePlayedOnTheBoard) {
     quitEngineCleanly(engine);
 }
 
+// Knights out and back, round after round: from the start position it comes
+// back after every fourth move.
+void playKnightRounds(EngineProcess& engine, int rounds) {
+    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int round = 0; round < rounds; ++round)
+        for (const char* move : cycle) engine.send(std::string("usermove ") + move);
+}
+
 TEST(GameEnd, FourthOccurrenceIsADrawByRepetition) {
     EngineProcess engine;
     startEngineIdle(engine);
     engine.send("new");
     engine.send("force");
-    // Knights out and back: the start position after every fourth move.
-    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    for (int round = 0; round < 3; ++round)
-        for (const char* move : cycle) engine.send(std::string("usermove ") + move);
+    playKnightRounds(engine, 3);
     // After three rounds the start position has come back three times; the
     // fourth round brings it a fourth time.
     engine.send("ping 1");
     ASSERT_TRUE(engine.waitFor("pong 1\n")) << engine.output();
-    for (const char* move : cycle) engine.send(std::string("usermove ") + move);
+    playKnightRounds(engine, 1);
     engine.send("go");
     EXPECT_TRUE(engine.waitFor("1/2-1/2 {drawn by repetition}\nEntering forcemode.\n"))
         << engine.output();
@@ -80,9 +85,7 @@ TEST(GameEnd, ThirdOccurrenceIsNotYetADraw) {
     startEngineIdle(engine);
     engine.send("new");
     engine.send("force");
-    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    for (int round = 0; round < 3; ++round)
-        for (const char* move : cycle) engine.send(std::string("usermove ") + move);
+    playKnightRounds(engine, 3);
     engine.send("sd 1");
     engine.send("go");
     // The engine plays on (its own move may then repeat the game's positions).
