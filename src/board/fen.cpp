@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "shell/engine_state.h"
+#include "game/game.h"
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 char epdId[64];

@@ -1,12 +1,12 @@
-// Board subsystem: squares, pieces, the Position record, the Move word, the
+// Board subsystem: squares, pieces, the fields of the Move word, the
 // precomputed attack and mask tables, hash keys, FEN/EPD reading and writing,
-// the board display and the consistency checks.
+// the board display and the consistency checks (on the Position record and the
+// Move word of game/game.h).
 #pragma once
 
 #include <cstdint>
 
-using Bitboard = uint64_t;
-using Move = uint32_t;
+#include "game/game.h"
 
 // Squares: h1 = 0, g1 = 1, ..., a1 = 7, h2 = 8, ..., a8 = 63. Square s is bit
 // 63 - s of every ordinary bitboard (h1 is the most significant bit).
@@ -32,20 +32,6 @@ constexpr int BLACK_BIT = 16;
 
 // Letter of each piece code, used by the move print-outs.
 extern const char pieceLetters[25];  // " PNK4BRQ         pnk9brq"
-
-struct Position {
-    Bitboard wKing, wQueen, wBishop, wKnight, wRook, wPawn;
-    Bitboard bKing, bQueen, bBishop, bKnight, bRook, bPawn;
-    Bitboard wPieces, bPieces;
-    Bitboard occupiedA1H8, occupiedH1A8, occupiedL90;
-    int32_t onMove;       // 0 white, 1 black
-    uint32_t castleStat;  // bits 0..3 rights KQkq, bits 4..6 ep file, bit 7 ep possible
-    int32_t gamePly;      // half-moves played; index of the next moveHistory record
-    int32_t wKingSquare;  // NO_KING when there is none
-    int32_t bKingSquare;
-    int32_t mailbox[65];  // piece code per square; entry 64 is a spare slot that stays 0
-    uint64_t hashkey;
-};
 
 // The piece bitboard of a piece code (1..23, not 0, 4, 20); nullptr for others.
 Bitboard* pieceBoard(Position& pos, int code);
@@ -177,3 +163,13 @@ void displayBoard(const Position& pos, int detail);
 void printBitboard(Bitboard b);
 int compareBoards(const Position& a, const Position& b);
 int checkOccupancy(const Position& pos);
+
+// ---- Positions from outside (setboard, EPD suites) ----
+// Why the position cannot be played: no side to move, not one king of each
+// colour, a pawn on the first or last rank, more pieces than eight pawns could
+// promote to, or the side not to move in check. nullptr when it can be played.
+const char* positionProblem(const Position& pos);
+// Clears an en-passant status that no double step can have left (the pawn is
+// not beside the square passed over, or that square or the pawn's origin is
+// occupied), so that no capture is generated against a missing pawn.
+void dropImpossibleEnPassant(Position& pos);

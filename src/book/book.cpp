@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/game.h"
 #include "moves/moves.h"
-#include "shell/engine_state.h"
 
+char rcBookName[96] = "";
 int bookOpen = 0;
 int bookLineCount = 0;
 int bookRecordSize = 0;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "game/game.h"
 #include "moves/moves.h"
 #include "search/search.h"
-#include "shell/engine_state.h"
 
 namespace {
 

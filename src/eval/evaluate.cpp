@@ -2,7 +2,6 @@
 // terms per pawn and king placement, summed from White's point of view.
 #include "eval/eval.h"
 #include "moves/moves.h"
-#include "search/search.h"
 
 namespace {
 

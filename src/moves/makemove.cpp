@@ -10,10 +10,9 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "game/game.h"
 #include "moves/moves.h"
 #include "moves/moves_internal.h"
-#include "search/search.h"
-#include "shell/engine_state.h"
 
 int ply;
 int searchError;

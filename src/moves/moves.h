@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "game/game.h"
 
 constexpr int MOVE_LIST_SIZE = 256;  // every move list a caller provides
 
@@ -31,6 +32,18 @@ void moveToText(char* buf, Move move);  // buf holds 6 characters
 void printMove(int mask, Move move);
 int parseUserMove(const char* text);
 void parseSanMove(const Position& pos, char* out, const char* san);  // out holds 8 characters
+
+// ---- Game moves ----
+constexpr int MAX_MOVE_TEXT = 5;  // "e7e8q": the longest coordinate text of a move
+// Whether the game takes one more move whose text has textLength characters:
+// fewer than MAX_GAME_PLY plies played and room in gameRecord for the text and
+// its terminator. Prints why not.
+bool roomForGameMove(int textLength);
+// Plays move on mainBoard as a move of the game: refused when the game has no
+// room for it (with roomForGameMove's message) or the board refuses it (no
+// message); otherwise its text is appended to gameRecord and a capture or pawn
+// move sets lastIrreversible. 1 when played.
+int playGameMove(Move move);
 
 // ---- Perft, divide, listing ----
 int perft(int depth);

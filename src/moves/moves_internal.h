@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "game/game.h"
 #include "moves/moves.h"
-#include "shell/engine_state.h"
 
 // Lowest-numbered square of a non-empty set (the square of its highest set
 // bit), so that walking a set with it visits squares from h1 upwards.

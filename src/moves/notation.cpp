@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/game.h"
 #include "moves/moves.h"
-#include "shell/engine_state.h"
 
 namespace {
 
@@ -112,24 +112,7 @@ int parseUserMove(const char* text) {
         return 0;
     }
 
-    char moveText[6];
-    moveToText(moveText, list[i]);
-    // The history has room for the game's plies plus a search's below them;
-    // the game record for the text of every move played.
-    if (mainBoard.gamePly >= MAX_GAME_PLY) {
-        printf("Error: game too long, no more than %d plies are kept\n", MAX_GAME_PLY);
-        return 0;
-    }
-    if (strlen(gameRecord) + strlen(moveText) >= sizeof gameRecord) {
-        printf("Error: game too long, the record of its moves is full\n");
-        return 0;
-    }
-    Move played = list[i];
-    if (!makeMove(mainBoard, played)) return 0;
-    strcat(gameRecord, moveText);
-    if (moveCaptured(played) != EMPTY || (movePiece(played) & 15) == W_PAWN)
-        lastIrreversible = mainBoard.gamePly;
-    return 1;
+    return playGameMove(list[i]);
 }
 
 void parseSanMove(const Position& pos, char* out, const char* san) {

@@ -3,10 +3,10 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "game/game.h"
 #include "moves/moves.h"
 #include "moves/moves_internal.h"
-#include "search/search.h"
-#include "shell/engine_state.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int PLY = 10;
 constexpr int HORIZON = 3;  // a node with this much depth or less only resolves captures
 constexpr int NULL_MOVE_REDUCTION = 30;
 constexpr int NULL_MOVE_MIN_PIECES = 9;  // more than this on the board, kings and pawns included

@@ -1,20 +1,17 @@
-// The engine's clock, the time budget of a search and the start-up speed step.
+// The time budget of a search and the start-up speed step.
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
+#include "game/game.h"
 #include "moves/moves.h"
+#include "platform/platform.h"
 #include "search/search.h"
-#include "shell/engine_state.h"
-#include "shell/platform.h"
 
 double limitA = 10, limitB = 10, limitC = 10;
 int assumedNps = 300000;
 int pollnodes = 0x7ffff;
 
 namespace {
-
-constexpr double CLOCK_WRAP = 10000000.0;  // the clock value runs modulo this many seconds
 
 // 2^floor(log2(x)) - 1, or -1 when x has no finite logarithm or is below 1.
 int64_t maskBelow(double x) {
@@ -25,30 +22,6 @@ int64_t maskBelow(double x) {
 }
 
 }  // namespace
-
-double readClock() {
-    // The zone never changes the value read; it is fixed once, after the log's
-    // date line was written in the machine's own zone, so that the time
-    // stamps in the log all use the same one.
-    static bool zoneSet = false;
-    if (!zoneSet) {
-        setenv("TZ", "PST8PDT", 1);
-        tzset();
-        zoneSet = true;
-    }
-    return wallClockSeconds();
-}
-
-double elapsedSince(double start) {
-    double elapsed = readClock() - start;
-    // Across the clock's wrap the difference turns negative by about one
-    // period: add it. Two readings of the same millisecond can differ by a
-    // rounding step below zero where the 32-bit build keeps the fresh reading
-    // at extended precision: that is no time at all.
-    if (elapsed < -CLOCK_WRAP / 2) elapsed += CLOCK_WRAP;
-    if (elapsed < 0) elapsed = 0;
-    return elapsed;
-}
 
 void budgetTime(int mode) {
     const double total = comptime;

@@ -3,9 +3,9 @@
 #include <cinttypes>
 #include <cstdint>
 
+#include "game/game.h"
 #include "moves/moves.h"
 #include "search/search.h"
-#include "shell/engine_state.h"
 
 namespace {
 

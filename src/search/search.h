@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "game/game.h"
+#include "platform/platform.h"
 
 // A principal variation. Only full-width nodes add to a line, and a line of
 // more than 128 moves says nothing more to a reader of the thinking output;
@@ -17,8 +19,6 @@ struct PvLine {
 };
 
 // ---- Search state (defined by think.cpp, written by the search) ----
-extern int rootDepth;        // iteration depth in tenths of a ply
-extern uint64_t nodes;       // moves made by the search; perft counts leaves in it
 extern int pollnodes;        // poll mask 2^k - 1; defined by clock.cpp (budgetTime)
 extern int killerPly;        // moves below the root, null moves excluded
 extern Move rootMoves[255];  // root moves, 0-terminated
@@ -36,11 +36,29 @@ extern RootReport rootReport;  // the last root improvement, for the EPD runner
 // none did); printed by the EPD runner.
 extern double effectiveBranching;
 
-int think(int mode);  // 0 play, 1 ponder, 2 analyse
+int think(int mode);  // a ThinkMode
 int iterate(int depth, Position& pos, PvLine& line);
 void predictMove(Position& pos);
 int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLine& line);
 int quiesce(Position& pos, int depth, int alpha, int beta);
+
+// Reads the input that waits while a search runs, every pollnodes + 1 nodes;
+// set by the shell's setStateDefaults (nullptr: the search reads no input).
+extern void (*inputPollHook)();
+// Plays a book move on mainBoard and announces it (1), or finds none (0); asked
+// by think early in a game. Set by the shell's setStateDefaults (nullptr: no book).
+extern int (*bookMoveHook)();
+
+// ---- Game start and end ----
+// A new game from the start position: the engine plays black on a full clock,
+// the tables and the move history are cleared.
+void newGame();
+// The result line of a game that is over (mate, stalemate, repetition,
+// resignation, fifty moves, insufficient material); 1 when it is over.
+int checkGameEnd(const Position& pos);
+// When the game on mainBoard is over: its result line, "Entering forcemode."
+// and force mode on; true then.
+bool stopAtGameEnd();
 
 // ---- Transposition, history and killer tables (defined by tables.cpp) ----
 struct TTEntry {
@@ -72,8 +90,6 @@ void ageHistory();
 // ---- Clock and time budget ----
 extern double limitA, limitB, limitC;
 extern int assumedNps;
-double readClock();
-double elapsedSince(double start);  // never negative, also across the clock's wrap
 void budgetTime(int mode);
 void calibrateSpeed();
 

@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "game/game.h"
 #include "search/search.h"
-#include "shell/engine_state.h"
 
 // Counts a move made by the search and looks at the input and the clock every
 // pollnodes + 1 moves.
 inline void countNode() {
     ++nodes;
-    if ((nodes & uint64_t(uint32_t(pollnodes))) == 0) pollInput();
+    if ((nodes & uint64_t(uint32_t(pollnodes))) == 0 && inputPollHook) inputPollHook();
 }
 
 // floor((2^64 - 1) / ttEntries), set with the table: the home slot of a key is
@@ -70,6 +70,7 @@ inline void extendLine(PvLine& line, Move move, const PvLine& rest) {
 // its quiescence tail, then still fits the game history, and the stack holds.
 constexpr int MAX_FULL_WIDTH_PLY = MAX_SEARCH_PLY - 64;
 
+constexpr int PLY = 10;  // depths are counted in tenths of a ply
 constexpr int INFINITE_SCORE = 2147483647;
 constexpr int MATE_SCORE = 32000;
 constexpr int MATE_BOUND = 30000;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "search/search_internal.h"
-#include "shell/platform.h"
 
 static_assert(sizeof(TTEntry) == 24, "a table entry is 24 bytes in both builds");
 

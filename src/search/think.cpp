@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "book/book.h"
 #include "moves/moves.h"
 #include "search/search_internal.h"
 
-int rootDepth;
-uint64_t nodes;
+void (*inputPollHook)() = nullptr;
+int (*bookMoveHook)() = nullptr;
 int killerPly;
 Move rootMoves[255];
 int bestRoot;
@@ -20,7 +19,6 @@ double effectiveBranching;
 
 namespace {
 
-constexpr int PLY = 10;
 constexpr int ASPIRATION = 75;  // half width of the window around the last score
 constexpr int WIDEN = 20;       // the re-search bound reaches this far past the old one
 constexpr int MAX_ITERATIONS = 60;
@@ -54,20 +52,6 @@ double branchingFactor(uint64_t nodeCount, int iteration) {
     return std::pow(double(nodeCount), 1.0 / iteration);
 }
 
-// The game keeps MAX_GAME_PLY plies and the text of their moves; a game that
-// has filled either takes no more moves, from the user or from the engine.
-bool roomForAMove() {
-    if (mainBoard.gamePly >= MAX_GAME_PLY) {
-        printf("Error: game too long, no more than %d plies are kept\n", MAX_GAME_PLY);
-        return false;
-    }
-    if (strlen(gameRecord) + 5 >= sizeof gameRecord) {
-        printf("Error: game too long, the record of its moves is full\n");
-        return false;
-    }
-    return true;
-}
-
 // Plays the chosen root move on the game board and announces it.
 void playMove(Move move, int score, double elapsed) {
     moveHistory[mainBoard.gamePly].score = mainBoard.onMove == 1 ? -score : score;
@@ -75,14 +59,11 @@ void playMove(Move move, int score, double elapsed) {
     moveToText(text, move);
     // Only a set-up position in which a king can be taken lets the search
     // choose a move that the board refuses; no game goes on from there.
-    if (!makeMove(mainBoard, move)) {
+    if (!playGameMove(move)) {
         printf("Entering forcemode.\n");
         forceMode = 1;
         return;
     }
-    strcat(gameRecord, text);
-    if (moveCaptured(move) != 0 || (movePiece(move) & 15) == W_PAWN)
-        lastIrreversible = mainBoard.gamePly;
     comptime -= elapsed;
     printf("move %s\n", text);
 }
@@ -158,16 +139,12 @@ void predictMove(Position& pos) {
 
 int think(int mode) {
     mgnodes = 0;
-    {
-        Position copy = mainBoard;
-        if (checkGameEnd(copy)) {
-            printf("Entering forcemode.\n");
-            forceMode = 1;
-            inSearch = 0;
-            return 0;
-        }
+    if (stopAtGameEnd()) {
+        inSearch = 0;
+        return 0;
     }
-    if (mode == 0 && !roomForAMove()) {
+    // The move to be found must fit the game: room is kept for the longest text.
+    if (mode == THINK_PLAY && !roomForGameMove(MAX_MOVE_TEXT)) {
         printf("Entering forcemode.\n");
         forceMode = 1;
         inSearch = 0;
@@ -184,7 +161,7 @@ int think(int mode) {
         inPonder = 1;
         clearTables();
     } else if (mode == 0) {
-        if (mainBoard.gamePly < BOOK_PLIES && probeBook()) return 0;
+        if (mainBoard.gamePly < BOOK_PLIES && bookMoveHook && bookMoveHook()) return 0;
     }
 
     int limit = fixedDepth > 0 ? fixedDepth : MAX_ITERATIONS;

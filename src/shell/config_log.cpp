@@ -1,17 +1,13 @@
-// Configuration file and log: readRcFile, parseRcLine, createLogFile and
-// logPrintf.
-#include <cstdarg>
+// Configuration file and log: readRcFile, parseRcLine and createLogFile.
 #include <cstdio>
 #include <cstring>
 
+#include "book/book.h"
+#include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
-#include "shell/platform.h"
 
-char rcBookName[96] = "";
 int64_t rcHashEntries = 0;
-FILE* logstream = nullptr;
-FILE* analysisStream = nullptr;
 
 namespace {
 
@@ -123,15 +119,4 @@ int createLogFile() {
     localDate(&year, &month, &day);
     fprintf(logstream, "[Date \"%d.%d.%d\"]\n", year, month, day);
     return 0;
-}
-
-void logPrintf(int mask, const char* format, ...) {
-    FILE* destinations[3] = {stdout, logstream, analysisStream};
-    for (int i = 0; i < 3; ++i) {
-        if (!(mask & (1 << i)) || !destinations[i]) continue;
-        va_list args;
-        va_start(args, format);
-        vfprintf(destinations[i], format, args);
-        va_end(args);
-    }
 }

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "book/book.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
-#include "shell/platform.h"
 
 namespace {
 
@@ -33,13 +33,7 @@ void startUp() {
 
 void mainLoop() {
     while (!exitProgram) {
-        if (!forceMode) {
-            Position copy = mainBoard;
-            if (checkGameEnd(copy)) {
-                printf("Entering forcemode.\n");
-                forceMode = 1;
-            }
-        }
+        if (!forceMode) stopAtGameEnd();
         if (inSearch == 0 && !forceMode && mainBoard.onMove == computerColor) {
             think(0);
         } else if (!exitProgram && inSearch == 0 && !forceMode &&

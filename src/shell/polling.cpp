@@ -1,8 +1,8 @@
 // Input read while the engine searches: waiting lines go into the ring and are
 // carried out at once, then the elapsed time is held against the budget.
+#include "platform/platform.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
-#include "shell/platform.h"
 
 int inputAvailable() {
     // On this platform a terminal and a pipe are told alike: the engine's own

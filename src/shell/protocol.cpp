@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "moves/moves.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
-#include "shell/platform.h"
 
 namespace {
 
@@ -197,19 +197,6 @@ void cmdSetboard(const char* line) {
     strcpy(gameRecord, "8");
     mainBoard.gamePly = mainBoard.onMove == 1 ? 3 : 2;
     displayBoard(mainBoard, 1);
-}
-
-void newGame() {
-    endSearch = 3;
-    readFen(START_FEN, mainBoard);
-    comptime = controlMinutes * 60;
-    computerColor = 1;
-    mainBoard.gamePly = 0;
-    forceMode = 0;
-    clearTables();
-    gameRecord[0] = 0;
-    // Move, key and score of every record; the 50-move mark stays as it was.
-    for (MoveRecord& record : moveHistory) record = MoveRecord{0, 0, 0};
 }
 
 void cmdUsermove(const char* line) {

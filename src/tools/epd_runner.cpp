@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/game.h"
 #include "moves/moves.h"
 #include "search/search.h"
-#include "shell/engine_state.h"
 #include "tools/tools.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/game.h"
 #include "moves/moves.h"
-#include "shell/engine_state.h"
+#include "search/search.h"
 #include "tools/tools.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include "board/position.h"
 #include "moves/moves.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
-#include "shell/platform.h"
 
 namespace {
 
@@ -57,21 +57,6 @@ bool skipInFuzzing(const char* line) {
     return false;
 }
 
-// State a command session starts from, as after start-up.
-void resetEngineState() {
-    setStateDefaults();
-    exitProgram = 0;
-    inSearch = 0;
-    inPonder = 0;
-    fixedDepth = 0;
-    resignThreshold = 0;
-    increment = 0;
-    lastIrreversible = 0;
-    gameRecord[0] = 0;
-    memset(moveHistory, 0, sizeof moveHistory);
-    commandBuffer.cmdRead = commandBuffer.cmdWrite = 0;
-}
-
 // Carries out the line just written, and whatever it leaves in the ring. A
 // handler that pushes its line back while no search runs would loop forever.
 void drainRing() {
@@ -105,7 +90,8 @@ void prepareFuzzEngine() {
 
 int fuzzCommandLines(const uint8_t* data, size_t size) {
     prepareFuzzEngine();
-    resetEngineState();
+    // A command session starts from the state after start-up.
+    setStateDefaults();
     // Lines as the input reader hands them out: at most 511 characters with
     // the newline kept when it fits, a longer line in pieces, a NUL ending the
     // text of a line.

@@ -28,22 +28,15 @@ class SearchTest : public ::testing::Test {
         if (!quiet && pipe(fds) == 0 && dup2(fds[0], 0) == 0) quiet = true;
     }
     void SetUp() override {
+        // The game state as at start-up (resetGameState), then the search's own.
         testing::internal::CaptureStdout();
         setStateDefaults();
         testing::internal::GetCapturedStdout();
         clearTables();
-        gameRecord[0] = 0;
-        memset(moveHistory, 0, sizeof moveHistory);
-        lastIrreversible = 0;
-        rootDepth = 0;
         ply = 0;
         killerPly = 0;
         searchError = 0;
-        endSearch = 0;
-        inSearch = 0;
-        inPonder = 0;
-        exitProgram = 0;
-        fixedDepth = 0;
+        endSearch = SEARCH_RUNS;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "book/book.h"
 #include "shell/engine_state.h"
 
 namespace {

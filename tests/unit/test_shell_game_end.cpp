@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "search/search.h"
 #include "shell/engine_state.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // reader takes any text, but the move machinery and the search are only
 // defined on positions a game can reach.
 #include "board/position.h"
-#include "shell/engine_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // POSIX layer: standard input through the engine's own buffer, the input test,
 // the pause, the secure random source, clocks and signals.
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <poll.h>
 #include <sys/mman.h>

@@ -2,8 +2,9 @@
 // fifty-move rule and insufficient material, in that order.
 #include <cstdio>
 
+#include "game/game.h"
 #include "moves/moves.h"
-#include "shell/engine_state.h"
+#include "search/search.h"
 
 int checkGameEnd(const Position& pos) {
     const int gamePly = pos.gamePly < MOVE_HISTORY_SIZE ? pos.gamePly : MOVE_HISTORY_SIZE;
@@ -72,4 +73,12 @@ int checkGameEnd(const Position& pos) {
         return 1;
     }
     return 0;
+}
+
+bool stopAtGameEnd() {
+    Position copy = mainBoard;
+    if (!checkGameEnd(copy)) return false;
+    printf("Entering forcemode.\n");
+    forceMode = 1;
+    return true;
 }

@@ -43,6 +43,10 @@ void freeLargeBlock(void* block);
 // Wall clock: seconds since the epoch modulo 10,000,000 plus milliseconds / 1000.
 double wallClockSeconds();
 
+// The engine's clock: wallClockSeconds, read after the zone has been fixed once.
+double readClock();
+double elapsedSince(double start);  // never negative, also across the clock's wrap
+
 // Local calendar date.
 void localDate(int* year, int* month, int* day);
 

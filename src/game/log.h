@@ -1,0 +1,18 @@
+// The print routine that writes one text to any of the engine's outputs: the
+// console, the log file of the GUI traffic and the EPD result file.
+#pragma once
+
+#include <cstdio>
+
+// Destinations of logPrintf, combined as a mask.
+enum LogDestination : int {
+    LOG_CONSOLE = 1,   // standard output
+    LOG_FILE = 2,      // the log file, when one is open
+    LOG_ANALYSIS = 4,  // the EPD result file, during an EPD run
+    LOG_CONSOLE_AND_FILE = LOG_CONSOLE | LOG_FILE,
+    LOG_EVERYWHERE = LOG_CONSOLE | LOG_FILE | LOG_ANALYSIS,
+};
+
+extern FILE* logstream;       // the log file, or nullptr; written by the shell's createLogFile
+extern FILE* analysisStream;  // the EPD result file, or nullptr; written by the EPD runner
+void logPrintf(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
