@@ -17,9 +17,6 @@ constexpr int OPERATION_SIZE = 256;
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 int pieceCodeOf(char c) {
     switch (c) {
@@ -52,26 +49,6 @@ int pieceCodeOf(char c) {
     }
 }
 
-// Copies the whitespace-delimited word number `index` of text (0 = first) into
-// out, cut to outSize - 1 characters; empty when there is no such word.
-void wordAt(const char* text, int index, char* out, int outSize) {
-    out[0] = 0;
-    const char* p = text;
-    for (int i = 0;; ++i) {
-        while (*p && isSpace(*p)) ++p;
-        if (!*p) return;
-        int n = 0;
-        while (p[n] && !isSpace(p[n])) ++n;
-        if (i == index) {
-            if (n > outSize - 1) n = outSize - 1;
-            memcpy(out, p, size_t(n));
-            out[n] = 0;
-            return;
-        }
-        p += n;
-    }
-}
-
 int leadingNumber(const char* word) {
     const char* p = word;
     bool negative = false;
@@ -95,19 +72,19 @@ void copyOperation(char* op, const char* from, size_t length) {
 
 void parseEpdOperation(const char* op) {
     char opcode[64];
-    wordAt(op, 0, opcode, sizeof opcode);
+    copyWord(wordAt(op, 0), opcode, sizeof opcode);
     if (strcmp(opcode, "id") == 0) {
-        wordAt(op, 1, epdId, sizeof epdId);
+        copyWord(wordAt(op, 1), epdId, sizeof epdId);
         printf("parsed: id=%s\n", epdId);
     } else if (strcmp(opcode, "bm") == 0) {
-        wordAt(op, 1, epdBestMove, sizeof epdBestMove);
+        copyWord(wordAt(op, 1), epdBestMove, sizeof epdBestMove);
         printf("parsed: bm=%s\n", epdBestMove);
         char second[8];
-        wordAt(op, 2, second, sizeof second);
+        copyWord(wordAt(op, 2), second, sizeof second);
         if (strlen(op) > strlen(epdBestMove) + 3 && second[0]) printf("parsed: bm=%s\n", second);
     } else if (strcmp(opcode, "sd") == 0) {
         char word[64];
-        wordAt(op, 1, word, sizeof word);
+        copyWord(wordAt(op, 1), word, sizeof word);
         fixedDepth = leadingNumber(word);
         printf("searchDepth set at %d\n", fixedDepth);
     } else {
@@ -126,7 +103,8 @@ void readFen(const char* text, Position& pos) {
     // The board field, read from its last character (h1) to its first (a8).
     size_t textLength = strlen(text);
     int fieldLength = 0;
-    while (fieldLength < BOARD_FIELD_SIZE - 1 && text[fieldLength] && !isSpace(text[fieldLength]))
+    while (fieldLength < BOARD_FIELD_SIZE - 1 && text[fieldLength] &&
+           !isWhiteSpace(text[fieldLength]))
         ++fieldLength;
     int k = 0;
     bool overfull = false;

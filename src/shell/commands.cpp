@@ -2,7 +2,6 @@
 // the first word and runs the handler.
 #include "shell/commands.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +10,7 @@
 
 namespace {
 
-using Handler = void (*)(const char*);
+using Handler = void (*)(const CommandLine&);
 struct CommandEntry {
     const char* name;
     Handler handler;
@@ -62,50 +61,51 @@ const CommandEntry commandTable[] = {
     {"usermove", cmdUsermove},
 };
 
-constexpr int COMMAND_WORD_SIZE = 64;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The first whitespace-delimited word of the line. A word of 64 or more
-// characters does not fit the command-word buffer and reads as empty.
-void commandWord(const char* line, char* out) {
-    const char* p = line;
-    while (*p && isBlank(*p)) ++p;
-    int n = 0;
-    while (p[n] && !isBlank(p[n])) ++n;
-    if (n >= COMMAND_WORD_SIZE) n = 0;
-    memcpy(out, p, size_t(n));
-    out[n] = 0;
+// The argument word under the length rule of its kind.
+bool argumentText(TextWord word, ArgKind kind, char* out, int outSize) {
+    out[0] = 0;
+    if (word.length == 0) return true;
+    const int limit = kind == ArgKind::Bounded ? 14 : kind == ArgKind::Plain ? 15 : 63;
+    if (word.length > limit) {
+        if (kind != ArgKind::Plain) return false;  // too long: reads as empty
+        word.length = limit;
+    }
+    copyWord(word, out, outSize);
+    return true;
 }
 
 }  // namespace
 
+CommandLine splitCommandLine(const char* line) {
+    CommandLine command{};
+    command.line = line;
+    command.leadingBlanks = isWhiteSpace(line[0]);
+    const TextWord first = wordAt(line, 0);
+    // A word that does not fit the command-word buffer reads as empty.
+    if (first.length < COMMAND_WORD_SIZE) copyWord(first, command.word, sizeof command.word);
+    if (command.leadingBlanks) return command;
+    const char* rest = first.start + first.length;
+    for (int i = 0; i < MAX_COMMAND_ARGUMENTS; ++i) {
+        const TextWord word = wordAt(rest, 0);
+        if (word.length == 0) break;
+        command.arguments[command.argumentCount++] = word;
+        rest = word.start + word.length;
+    }
+    return command;
+}
+
+bool commandArgument(const CommandLine& command, int index, ArgKind kind, char* out, int outSize) {
+    const TextWord none{"", 0};
+    return argumentText(index < command.argumentCount ? command.arguments[index] : none, kind, out,
+                        outSize);
+}
+
 bool commandArgument(const char* line, const char* name, int index, ArgKind kind, char* out,
                      int outSize) {
     out[0] = 0;
-    size_t nameLength = strlen(name);
+    const size_t nameLength = strlen(name);
     if (strncmp(line, name, nameLength) != 0) return true;
-    const char* p = line + nameLength;
-    for (int i = 0;; ++i) {
-        while (*p && isBlank(*p)) ++p;
-        if (!*p) return true;
-        int n = 0;
-        while (p[n] && !isBlank(p[n])) ++n;
-        if (i == index) {
-            int limit = kind == ArgKind::Bounded ? 14 : kind == ArgKind::Plain ? 15 : 63;
-            if (n > limit) {
-                if (kind != ArgKind::Plain) return false;  // too long: reads as empty
-                n = limit;
-            }
-            if (n > outSize - 1) n = outSize - 1;
-            memcpy(out, p, size_t(n));
-            out[n] = 0;
-            return true;
-        }
-        p += n;
-    }
+    return argumentText(wordAt(line + nameLength, index), kind, out, outSize);
 }
 
 int parseNumber(const char* word) {
@@ -134,14 +134,13 @@ int parsewb() {
     line[LINE_SIZE - 1] = 0;
     commandBuffer.cmdRead = (commandBuffer.cmdRead + 1) % RING_SLOTS;
 
-    char word[COMMAND_WORD_SIZE];
-    commandWord(line, word);
+    const CommandLine command = splitCommandLine(line);
     for (const CommandEntry& entry : commandTable) {
-        if (strcmp(word, entry.name) == 0) {
-            entry.handler(line);
+        if (strcmp(command.word, entry.name) == 0) {
+            entry.handler(command);
             return 1;
         }
     }
-    printf("Error (unknown command): %s\n", word);
+    printf("Error (unknown command): %s\n", command.word);
     return 1;
 }

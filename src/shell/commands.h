@@ -1,7 +1,10 @@
-// Command handlers of the interpreter. Each receives the whole command line as
-// it was taken from the ring (line end kept). Protocol commands live in
-// protocol.cpp, the engine's own test and analysis commands in own_commands.cpp.
+// Command handlers of the interpreter. Each receives the command line split
+// once into its command word and arguments, with the whole line as it was
+// taken from the ring (line end kept). Protocol commands live in protocol.cpp,
+// the engine's own test and analysis commands in own_commands.cpp.
 #pragma once
+
+#include "board/position.h"
 
 // Argument reading. The arguments of a command are the blank-separated words
 // after the command name; a line that does not start with the name itself (for
@@ -11,9 +14,23 @@
 //   plain:   a word is cut to 15 characters;
 //   file:    a file name of up to 63 characters; longer ones read as empty.
 enum class ArgKind { Bounded, Plain, File };
-// Copies argument number index (0 = first after the name) into out, which has
-// room for outSize characters including the terminator (at least 64). Returns
-// false when the word was too long for its kind (out is then empty).
+
+constexpr int COMMAND_WORD_SIZE = 64;
+constexpr int MAX_COMMAND_ARGUMENTS = 8;  // more than any command reads
+// A command line split into words.
+struct CommandLine {
+    const char* line;              // the whole line, line end kept
+    char word[COMMAND_WORD_SIZE];  // the first word; empty when it has 64 or more characters
+    bool leadingBlanks;            // the line began with white space: it has no arguments
+    int argumentCount;             // the words after the first, up to MAX_COMMAND_ARGUMENTS
+    TextWord arguments[MAX_COMMAND_ARGUMENTS];
+};
+CommandLine splitCommandLine(const char* line);
+// Copies argument number index (0 = first after the command word) into out,
+// which has room for outSize characters including the terminator (at least
+// 64). Returns false when the word was too long for its kind (out is then empty).
+bool commandArgument(const CommandLine& command, int index, ArgKind kind, char* out, int outSize);
+// The same on a line and the name of its command, for a line not split yet.
 bool commandArgument(const char* line, const char* name, int index, ArgKind kind, char* out,
                      int outSize);
 // Decimal integer with optional sign; stops at the first non-digit; 0 without digits.
@@ -24,44 +41,44 @@ int parseNumber(const char* word);
 void pushBackCommand();
 
 // Protocol commands.
-void cmdXboard(const char* line);
-void cmdQuestion(const char* line);
-void cmdAccepted(const char* line);
-void cmdEasy(const char* line);
-void cmdExit(const char* line);
-void cmdForce(const char* line);
-void cmdGo(const char* line);
-void cmdHard(const char* line);
-void cmdKibitz(const char* line);
-void cmdLevel(const char* line);
-void cmdNew(const char* line);
-void cmdNokibitz(const char* line);
-void cmdNopost(const char* line);
-void cmdOtim(const char* line);
-void cmdPing(const char* line);
-void cmdPost(const char* line);
-void cmdProtover(const char* line);
-void cmdQuit(const char* line);
-void cmdRandom(const char* line);
-void cmdRejected(const char* line);
-void cmdResult(const char* line);
-void cmdSd(const char* line);
-void cmdSetboard(const char* line);
-void cmdTime(const char* line);
-void cmdUsermove(const char* line);
+void cmdXboard(const CommandLine& command);
+void cmdQuestion(const CommandLine& command);
+void cmdAccepted(const CommandLine& command);
+void cmdEasy(const CommandLine& command);
+void cmdExit(const CommandLine& command);
+void cmdForce(const CommandLine& command);
+void cmdGo(const CommandLine& command);
+void cmdHard(const CommandLine& command);
+void cmdKibitz(const CommandLine& command);
+void cmdLevel(const CommandLine& command);
+void cmdNew(const CommandLine& command);
+void cmdNokibitz(const CommandLine& command);
+void cmdNopost(const CommandLine& command);
+void cmdOtim(const CommandLine& command);
+void cmdPing(const CommandLine& command);
+void cmdPost(const CommandLine& command);
+void cmdProtover(const CommandLine& command);
+void cmdQuit(const CommandLine& command);
+void cmdRandom(const CommandLine& command);
+void cmdRejected(const CommandLine& command);
+void cmdResult(const CommandLine& command);
+void cmdSd(const CommandLine& command);
+void cmdSetboard(const CommandLine& command);
+void cmdTime(const CommandLine& command);
+void cmdUsermove(const CommandLine& command);
 
 // The engine's own commands.
-void cmdBench(const char* line);
-void cmdBook(const char* line);
-void cmdDisplay(const char* line);
-void cmdDivide(const char* line);
-void cmdEpdscore(const char* line);
-void cmdEval(const char* line);
-void cmdHistory(const char* line);
-void cmdList(const char* line);
-void cmdPerft(const char* line);
-void cmdSee(const char* line);
-void cmdSet(const char* line);
-void cmdStatus(const char* line);
-void cmdTest(const char* line);
-void cmdUpgrade(const char* line);
+void cmdBench(const CommandLine& command);
+void cmdBook(const CommandLine& command);
+void cmdDisplay(const CommandLine& command);
+void cmdDivide(const CommandLine& command);
+void cmdEpdscore(const CommandLine& command);
+void cmdEval(const CommandLine& command);
+void cmdHistory(const CommandLine& command);
+void cmdList(const CommandLine& command);
+void cmdPerft(const CommandLine& command);
+void cmdSee(const CommandLine& command);
+void cmdSet(const CommandLine& command);
+void cmdStatus(const CommandLine& command);
+void cmdTest(const CommandLine& command);
+void cmdUpgrade(const CommandLine& command);

@@ -15,36 +15,16 @@ constexpr int RC_LINE_SIZE = 256;
 constexpr int ENTRY_BYTES = 24;
 constexpr int MAX_HASH_MB = 2147;
 
-// Copies the first blank-separated word starting at *p into out (room for
-// outSize characters with the terminator) and moves *p past it. False when
-// there is no word.
-bool nextWord(const char** p, char* out, int outSize) {
-    const char* s = *p;
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\v' || *s == '\f') ++s;
-    int n = 0;
-    while (s[n] && !(s[n] == ' ' || s[n] == '\t' || s[n] == '\n' || s[n] == '\r' || s[n] == '\v' ||
-                     s[n] == '\f'))
-        ++n;
-    *p = s + n;
-    if (n == 0) {
-        out[0] = 0;
-        return false;
-    }
-    if (n > outSize - 1) n = outSize - 1;
-    memcpy(out, s, size_t(n));
-    out[n] = 0;
-    return true;
-}
-
 }  // namespace
 
 void parseRcLine(const char* line) {
     char option[RC_LINE_SIZE];
     char value[RC_LINE_SIZE];
-    const char* p = line;
     // A line of blanks holds no option: it is skipped like an empty line.
-    if (!nextWord(&p, option, sizeof option)) return;
-    nextWord(&p, value, sizeof value);  // a missing value reads as empty, so as 0
+    const TextWord optionWord = wordAt(line, 0);
+    if (optionWord.length == 0) return;
+    copyWord(optionWord, option, sizeof option);
+    copyWord(wordAt(line, 1), value, sizeof value);  // a missing value reads as empty, so as 0
     int number = parseNumber(value);
 
     if (strcmp(option, "book") == 0) {

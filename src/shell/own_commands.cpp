@@ -77,9 +77,9 @@ constexpr NamedPosition namedPositions[] = {
 
 // Reads the file-name argument of a command; a name longer than the argument
 // buffer is refused with a message (false), never cut into another file's name.
-bool fileArgument(const char* line, const char* name, char* out, int outSize) {
-    if (commandArgument(line, name, 0, ArgKind::File, out, outSize)) return true;
-    printf("Error (%s): file name too long, at most 63 characters.\n", name);
+bool fileArgument(const CommandLine& command, char* out, int outSize) {
+    if (commandArgument(command, 0, ArgKind::File, out, outSize)) return true;
+    printf("Error (%s): file name too long, at most 63 characters.\n", command.word);
     return false;
 }
 
@@ -97,11 +97,11 @@ bool deferDuringSearch() {
 
 }  // namespace
 
-void cmdDisplay(const char*) {
+void cmdDisplay(const CommandLine&) {
     displayBoard(mainBoard, 1);
 }
 
-void cmdBench(const char*) {
+void cmdBench(const CommandLine&) {
     if (deferDuringSearch()) return;
     double t0 = readClock();
     uint64_t total = 0;
@@ -121,7 +121,7 @@ void cmdBench(const char*) {
     printf("Total elapsed time %6.1lf\n", elapsedSince(t0));
 }
 
-void cmdTest(const char*) {
+void cmdTest(const CommandLine&) {
     if (deferDuringSearch()) return;
     startTime = readClock();
     // perftCommand takes its own start time; the total is measured from here.
@@ -134,10 +134,10 @@ void cmdTest(const char*) {
     printf("Total time: %lf seconds\n", elapsedSince(t0));
 }
 
-void cmdSet(const char* line) {
+void cmdSet(const CommandLine& command) {
     if (deferDuringSearch()) return;
     char name[64];
-    commandArgument(line, "set", 0, ArgKind::Plain, name, sizeof name);
+    commandArgument(command, 0, ArgKind::Plain, name, sizeof name);
     for (const NamedPosition& p : namedPositions) {
         if (strcmp(name, p.name) != 0) continue;
         printf(p.format, p.fen);
@@ -146,7 +146,7 @@ void cmdSet(const char* line) {
     }
 }
 
-void cmdStatus(const char*) {
+void cmdStatus(const CommandLine&) {
     printf("inSearch=%d endSearch=%d inPonder=%d\n", inSearch, endSearch, inPonder);
     printf("fixedDepth=%d\n", fixedDepth);
     displayBoard(mainBoard, 1);
@@ -159,7 +159,7 @@ void cmdStatus(const char*) {
            entries > 0 ? filled / entries : 0.0);
 }
 
-void cmdHistory(const char*) {
+void cmdHistory(const CommandLine&) {
     for (int j = 0; j < mainBoard.gamePly && j < MOVE_HISTORY_SIZE; ++j) {
         printf("move %d, ", j);
         printMove(1, moveHistory[j].move);
@@ -167,25 +167,25 @@ void cmdHistory(const char*) {
     }
 }
 
-void cmdEpdscore(const char* line) {
+void cmdEpdscore(const CommandLine& command) {
     if (deferDuringSearch()) return;
     char fileName[64];
     char secondsWord[64];
-    if (!fileArgument(line, "epdscore", fileName, sizeof fileName)) return;
-    commandArgument(line, "epdscore", 1, ArgKind::Plain, secondsWord, sizeof secondsWord);
+    if (!fileArgument(command, fileName, sizeof fileName)) return;
+    commandArgument(command, 1, ArgKind::Plain, secondsWord, sizeof secondsWord);
     double seconds = parseNumber(secondsWord);
     if (seconds < 0.05) seconds = 1.0;
     runEpdSuite(fileName, seconds);
 }
 
-void cmdBook(const char* line) {
+void cmdBook(const CommandLine& command) {
     if (deferDuringSearch()) return;
     char fileName[64];
-    if (!fileArgument(line, "book", fileName, sizeof fileName)) return;
+    if (!fileArgument(command, fileName, sizeof fileName)) return;
     convertGameFile(fileName);
 }
 
-void cmdUpgrade(const char*) {
+void cmdUpgrade(const CommandLine&) {
     if (deferDuringSearch()) return;
     printf("begin book upgrade...\n");
     upgradeBook();
@@ -205,38 +205,38 @@ bool depthTooLarge(int depth) {
 
 }  // namespace
 
-void cmdPerft(const char* line) {
+void cmdPerft(const CommandLine& command) {
     if (deferDuringSearch()) return;
     char word[64];
-    commandArgument(line, "perft", 0, ArgKind::Bounded, word, sizeof word);
+    commandArgument(command, 0, ArgKind::Bounded, word, sizeof word);
     const int depth = parseNumber(word);
     if (depthTooLarge(depth)) return;
     printf("To do perft(%d)\n", depth);
     perftCommand(unsigned(depth));
 }
 
-void cmdDivide(const char* line) {
+void cmdDivide(const CommandLine& command) {
     if (deferDuringSearch()) return;
     char word[64];
-    commandArgument(line, "divide", 0, ArgKind::Bounded, word, sizeof word);
+    commandArgument(command, 0, ArgKind::Bounded, word, sizeof word);
     const int depth = parseNumber(word);
     if (depthTooLarge(depth)) return;
     printf("To do divide(%d)\n", depth);
     divide(unsigned(depth));
 }
 
-void cmdList(const char*) {
+void cmdList(const CommandLine&) {
     Move list[MOVE_LIST_SIZE];
     genLegalMoves(mainBoard, list);
     listMoves(list);
 }
 
-void cmdEval(const char*) {
+void cmdEval(const CommandLine&) {
     printf("#Position's score is %d\n", evaluate(mainBoard, 0));
 }
 
 // The exchange test replaces the game position, so it waits for a running search.
-void cmdSee(const char*) {
+void cmdSee(const CommandLine&) {
     if (deferDuringSearch()) return;
     // Black's pawn takes a rook that a pawn defends, with a knight and a rook to follow.
     readFen("k7/3R4/4p3/3R4/2P5/2n5/8/K7 b - -", mainBoard);

@@ -12,19 +12,19 @@
 namespace {
 
 // Reads the argument word of a command as a number (missing or too long: 0).
-int numberArgument(const char* line, const char* name, ArgKind kind) {
+int numberArgument(const CommandLine& command, ArgKind kind) {
     char word[64];
-    commandArgument(line, name, 0, kind, word, sizeof word);
+    commandArgument(command, 0, kind, word, sizeof word);
     return parseNumber(word);
 }
 
 }  // namespace
 
-void cmdXboard(const char*) {
+void cmdXboard(const CommandLine&) {
     printf("# xboard mode activated\n");
 }
 
-void cmdProtover(const char*) {
+void cmdProtover(const CommandLine&) {
     printf("feature done=0\n");
     printf("feature colors=0\n");
     printf("feature setboard=1\n");
@@ -35,10 +35,10 @@ void cmdProtover(const char*) {
     printf("feature done=1\n");
 }
 
-void cmdAccepted(const char* line) {
+void cmdAccepted(const CommandLine& command) {
     static const char* const known[] = {"done", "colors", "setboard", "usermove", "myname"};
     char feature[64];
-    commandArgument(line, "accepted", 0, ArgKind::Bounded, feature, sizeof feature);
+    commandArgument(command, 0, ArgKind::Bounded, feature, sizeof feature);
     for (const char* name : known) {
         if (strcmp(feature, name) == 0) {
             printf("#feature %s accepted\n", feature);
@@ -48,13 +48,13 @@ void cmdAccepted(const char* line) {
     printf("#Error: unknown feature %s accepted\n", feature);
 }
 
-void cmdRejected(const char* line) {
+void cmdRejected(const CommandLine& command) {
     char feature[64];
-    commandArgument(line, "rejected", 0, ArgKind::Bounded, feature, sizeof feature);
+    commandArgument(command, 0, ArgKind::Bounded, feature, sizeof feature);
     printf("Error: feature %s rejected\n", feature);
 }
 
-void cmdNew(const char*) {
+void cmdNew(const CommandLine&) {
     endSearch = 3;
     // A running search ends first (its move is still played); the new game
     // is set up when the line comes round again.
@@ -65,14 +65,14 @@ void cmdNew(const char*) {
     newGame();
 }
 
-void cmdForce(const char*) {
+void cmdForce(const CommandLine&) {
     forceMode = 1;
     computerColor = 2;
     endSearch = 3;
     if (inSearch) pushBackCommand();
 }
 
-void cmdGo(const char*) {
+void cmdGo(const CommandLine&) {
     if (inSearch) {
         printf("Error(go): Computer is already searching.\n");
         return;
@@ -83,27 +83,27 @@ void cmdGo(const char*) {
     startTime = readClock();
 }
 
-void cmdQuestion(const char*) {
+void cmdQuestion(const CommandLine&) {
     endSearch = 3;
 }
 
-void cmdTime(const char* line) {
+void cmdTime(const CommandLine& command) {
     if (inPonder == 1) endSearch = 3;
-    comptime = numberArgument(line, "time", ArgKind::Bounded) * 0.01;
+    comptime = numberArgument(command, ArgKind::Bounded) * 0.01;
     printf("Set time to %lf seconds.\n", comptime);
 }
 
-void cmdOtim(const char* line) {
+void cmdOtim(const CommandLine& command) {
     if (inPonder == 1) endSearch = 3;
     // The opponent's clock is read but plays no part in the budget.
-    (void)numberArgument(line, "otim", ArgKind::Bounded);
+    (void)numberArgument(command, ArgKind::Bounded);
 }
 
-void cmdLevel(const char* line) {
+void cmdLevel(const CommandLine& command) {
     char moves[64], minutes[64], seconds[64];
-    commandArgument(line, "level", 0, ArgKind::Plain, moves, sizeof moves);
-    commandArgument(line, "level", 1, ArgKind::Plain, minutes, sizeof minutes);
-    commandArgument(line, "level", 2, ArgKind::Plain, seconds, sizeof seconds);
+    commandArgument(command, 0, ArgKind::Plain, moves, sizeof moves);
+    commandArgument(command, 1, ArgKind::Plain, minutes, sizeof minutes);
+    commandArgument(command, 2, ArgKind::Plain, seconds, sizeof seconds);
     controlMoves = parseNumber(moves);
     // Whole minutes only: "0:20" reads as 0 minutes, an increment of "0.5" as 0.
     controlMinutes = parseNumber(minutes);
@@ -113,47 +113,47 @@ void cmdLevel(const char* line) {
     if (increment > 0) printf("Increment: %d seconds\n", increment);
 }
 
-void cmdSd(const char* line) {
-    fixedDepth = numberArgument(line, "sd", ArgKind::Plain);
+void cmdSd(const CommandLine& command) {
+    fixedDepth = numberArgument(command, ArgKind::Plain);
 }
 
-void cmdPing(const char* line) {
+void cmdPing(const CommandLine& command) {
     // The answer to a ping during a search of the engine's own move follows
     // the move, so the GUI knows the move belongs to the earlier position.
     if (inSearch && !inPonder) {
         pushBackCommand();
         return;
     }
-    printf("pong %d\n", numberArgument(line, "ping", ArgKind::Plain));
+    printf("pong %d\n", numberArgument(command, ArgKind::Plain));
 }
 
-void cmdPost(const char*) {
+void cmdPost(const CommandLine&) {
     postMode = 1;
 }
-void cmdNopost(const char*) {
+void cmdNopost(const CommandLine&) {
     postMode = 0;
 }
-void cmdEasy(const char*) {
+void cmdEasy(const CommandLine&) {
     ponderMode = 0;
 }
-void cmdHard(const char*) {
+void cmdHard(const CommandLine&) {
     ponderMode = 1;
 }
-void cmdRandom(const char*) {}
-void cmdResult(const char*) {
+void cmdRandom(const CommandLine&) {}
+void cmdResult(const CommandLine&) {
     printf("# result received.\n");
 }
 
-void cmdKibitz(const char*) {
+void cmdKibitz(const CommandLine&) {
     kibitzMode = 1;
     printf("tellics kibitz kibitz is on\n");
 }
 
-void cmdNokibitz(const char*) {
+void cmdNokibitz(const CommandLine&) {
     kibitzMode = 0;
 }
 
-void cmdQuit(const char*) {
+void cmdQuit(const CommandLine&) {
     char stamp[26];
     unsigned short millis;
     pacificTimeStamp(stamp, &millis);
@@ -165,18 +165,18 @@ void cmdQuit(const char*) {
     exitProgram = 1;
 }
 
-void cmdExit(const char*) {
+void cmdExit(const CommandLine&) {
     endSearch = 3;
     exitProgram = 1;
     printf("Received exit. Exiting game.\n");
 }
 
-void cmdSetboard(const char* line) {
+void cmdSetboard(const CommandLine& command) {
     // The position text starts after "setboard" and one blank. A line that
     // does not start with the command itself (leading blanks) has no text.
     char fen[LINE_SIZE];
-    size_t length = strlen(line);
-    const char* text = length > 9 && strncmp(line, "setboard", 8) == 0 ? line + 9 : "";
+    const char* line = command.line;
+    const char* text = !command.leadingBlanks && strlen(line) > 9 ? line + 9 : "";
     strncpy(fen, text, sizeof fen - 1);
     fen[sizeof fen - 1] = 0;
     // The line end is not part of the position text.
@@ -199,11 +199,11 @@ void cmdSetboard(const char* line) {
     displayBoard(mainBoard, 1);
 }
 
-void cmdUsermove(const char* line) {
+void cmdUsermove(const CommandLine& command) {
     if (inPonder == 1) endSearch = 3;
     startTime = readClock();
     char word[64];
-    commandArgument(line, "usermove", 0, ArgKind::Plain, word, sizeof word);
+    commandArgument(command, 0, ArgKind::Plain, word, sizeof word);
     if (parseUserMove(word)) return;
     printf("Error(illegal move): %s\n", word);
     displayBoard(mainBoard, 1);

@@ -23,26 +23,13 @@ namespace {
     abort();
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The command word as the interpreter finds it: leading blanks skipped, up to
-// the next blank.
-std::string commandWordOf(const char* line) {
-    const char* p = line;
-    while (*p && isBlank(*p)) ++p;
-    const char* end = p;
-    while (*end && !isBlank(*end)) ++end;
-    return std::string(p, end);
-}
-
 // Commands left out of the command fuzzing: the benchmark, the perft self-test,
 // the EPD runner, the book tools (they search for seconds or read and write
 // files named by the input) and protover (a fixed pause). perft and divide run
 // only at the depths that finish at once.
 bool skipInFuzzing(const char* line) {
-    std::string word = commandWordOf(line);
+    // The command word as the interpreter finds it.
+    const std::string word = splitCommandLine(line).word;
     static const char* const skipped[] = {"bench", "test",    "epdscore",
                                           "book",  "upgrade", "protover"};
     for (const char* name : skipped)
