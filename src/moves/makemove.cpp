@@ -144,8 +144,8 @@ COLD void reportKingCapture(const Position& pos, Move m) {
     displayBoard(pos, 1);
     printBitboard(pos.wKnight);
     printBitboard(pos.wPieces);
-    printMove(1, m);
-    endSearch = 3;
+    printMove(LOG_CONSOLE, m);
+    endSearch = STOP_NOW;
     searchError = 1;
 }
 
@@ -157,8 +157,8 @@ COLD void reportUnknownPiece(const Position& pos, Move m, int piece) {
     printf("Error (not sure what happened1. piece=%d, nodes=%" PRIu64 ")\n", piece, nodes);
     displayBoard(pos, 0);
     displayBoard(pos, 1);
-    printMove(3, m);
-    logPrintf(3, "\n");
+    printMove(LOG_CONSOLE_AND_FILE, m);
+    logPrintf(LOG_CONSOLE_AND_FILE, "\n");
     printf("After PrintMove.\n");
     char fen[256];
     writeFen(fen, pos);

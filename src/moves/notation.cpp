@@ -162,7 +162,7 @@ void parseSanMove(const Position& pos, char* out, const char* san) {
         } else if (at == 0) {
             shown[0] = san[0];
         }
-        logPrintf(3, "Error parsing Sqto: %s\n", shown);
+        logPrintf(LOG_CONSOLE_AND_FILE, "Error parsing Sqto: %s\n", shown);
     }
     at -= 2;
     bool captureMark = false;

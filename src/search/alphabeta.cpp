@@ -82,10 +82,10 @@ inline void placeBest(Move* list, int* score, int i, int n) {
 void reportRootImprovement(int score, const PvLine& line) {
     const double elapsed = elapsedSince(startTime);
     if (postMode) {
-        if (inPonder == 1) logPrintf(1, "# ");
+        if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
         printThinking(rootDepth / PLY, score, elapsed, nodes, line);
     }
-    if (endSearch < 3 && elapsed <= comptime) {
+    if (endSearch < STOP_NOW && elapsed <= comptime) {
         rootReport.line = line;
         rootReport.elapsed = elapsed;
         rootReport.nodes = nodes;
@@ -186,7 +186,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         if (nullScore >= beta) return beta;
     }
 
-    int hashf = 1;
+    int hashf = BOUND_UPPER;
     int movenum = 0;
     for (; movenum < n; ++movenum) {
         // The exchange sort fills each place just before its move is searched,
@@ -217,8 +217,8 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
             printf("Hashing problem: was %" PRIX64 " now %" PRIX64 "\n", key, pos.hashkey);
             displayBoard(pos, 0);
             displayBoard(pos, 0);
-            printMove(3, m);
-            logPrintf(3, "\n");
+            printMove(LOG_CONSOLE_AND_FILE, m);
+            logPrintf(LOG_CONSOLE_AND_FILE, "\n");
         }
         if (searchError) {
             traceSearchError('T', depth, pos, m);
@@ -228,11 +228,11 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         if (value >= beta) {
             if (root) {
                 printf("fail-high: %d>=%d ", value, beta);
-                printMove(1, m);
+                printMove(LOG_CONSOLE, m);
                 printf("\n");
-                if (endSearch < 3) bestRoot = movenum;
+                if (endSearch < STOP_NOW) bestRoot = movenum;
             }
-            storeEntry(key, depth, 2, beta, m);
+            storeEntry(key, depth, BOUND_LOWER, beta, m);
             if (moveCaptured(m) && killerPly < KILLER_SLOTS) killers[killerPly] = m;
             if (creditHistory(m, depth)) printf("History overflow: n=%d\n", int(uint32_t(nodes)));
             return beta;
@@ -241,16 +241,17 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
             extendLine(line, m, childLine);
             alpha = value;
             best = movenum;
-            hashf = 0;
-            if (root && endSearch < 3) {
+            hashf = BOUND_EXACT;
+            if (root && endSearch < STOP_NOW) {
                 bestRoot = movenum;
                 bestScore = value;
                 reportRootImprovement(value, line);
             }
         }
 
-        if (endSearch == 3) return alpha;
-        if ((endSearch == 1 || endSearch == 2) && inSearch > 1 && root) return alpha;
+        if (endSearch == STOP_NOW) return alpha;
+        if ((endSearch == STOP_LIMIT_A || endSearch == STOP_LIMIT_B) && inSearch > 1 && root)
+            return alpha;
         if (movenum > MAX_MOVES) {
             printf("Error: more than 250 moves\n");
             return alpha;
@@ -265,9 +266,9 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         displayBoard(pos, 1);
         listMoves(list);
     }
-    storeEntry(key, depth, hashf, alpha, hashf == 0 ? list[best] : 0);
+    storeEntry(key, depth, hashf, alpha, hashf == BOUND_EXACT ? list[best] : 0);
     if (killerPly < KILLER_SLOTS) killers[killerPly] = childLine.moves[0];
-    if (hashf == 0 && best < 200 && creditHistory(list[best], depth))
+    if (hashf == BOUND_EXACT && best < 200 && creditHistory(list[best], depth))
         printf("hist2 overflow n=%d\n", int(uint32_t(nodes)));
     return alpha;
 }

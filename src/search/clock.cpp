@@ -59,17 +59,17 @@ void budgetTime(int mode) {
     if (perFourSeconds < 0) perFourSeconds = 1023;
     pollnodes = int(perB < perFourSeconds ? perB : perFourSeconds);
 
-    if (mode == 1) {
+    if (mode == THINK_PONDER) {
         // Pondering runs on the opponent's time: stop only on a command.
         limitA *= 10;
         limitB *= 10;
         limitC *= 10;
-    } else if (mode == 2) {
+    } else if (mode == THINK_ANALYSE) {
         limitA = limitB = total;
         limitC = 1.2 * total;
     }
-    logPrintf(3, "comptime %5.2f  A=%6.3f  B=%6.3f  C=%6.3f pollnodes=%d\n", total, limitA, limitB,
-              limitC, pollnodes);
+    logPrintf(LOG_CONSOLE_AND_FILE, "comptime %5.2f  A=%6.3f  B=%6.3f  C=%6.3f pollnodes=%d\n",
+              total, limitA, limitB, limitC, pollnodes);
 }
 
 void calibrateSpeed() {
@@ -78,7 +78,7 @@ void calibrateSpeed() {
     pollnodes = 524287;
     nodes = 0;
     inSearch = 3;
-    endSearch = 0;
+    endSearch = SEARCH_RUNS;
     inPonder = 1;
     startTime = readClock();
     Move list[MOVE_LIST_SIZE];
@@ -89,10 +89,10 @@ void calibrateSpeed() {
     assumedNps = 300000;
     printf("# Assumed system speed: %d NPS\n", assumedNps);
     readFen(START_FEN, mainBoard);
-    computerColor = 2;
+    computerColor = NO_SIDE;
     inSearch = 0;
     forceMode = 1;
     inPonder = 0;
-    endSearch = 1;
+    endSearch = STOP_LIMIT_A;
     mainBoard.gamePly = 0;
 }

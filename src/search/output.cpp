@@ -13,9 +13,9 @@ void printLineMoves(const PvLine& line) {
     char text[6];
     for (int i = 0; i < line.count; ++i) {
         moveToText(text, line.moves[i]);
-        logPrintf(3, "%s ", text);
+        logPrintf(LOG_CONSOLE_AND_FILE, "%s ", text);
     }
-    logPrintf(3, "\n");
+    logPrintf(LOG_CONSOLE_AND_FILE, "\n");
 }
 
 inline int centiseconds(double elapsed) {
@@ -25,16 +25,17 @@ inline int centiseconds(double elapsed) {
 }  // namespace
 
 void printThinking(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {
-    logPrintf(3, "%2d %6d %7d %10" PRIu64 " ", depth, score, centiseconds(elapsed), nodeCount);
+    logPrintf(LOG_CONSOLE_AND_FILE, "%2d %6d %7d %10" PRIu64 " ", depth, score,
+              centiseconds(elapsed), nodeCount);
     printLineMoves(line);
 }
 
 void printKibitz(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {
-    logPrintf(3, "tellics kibitz ply=%2d score=%d time=%d nodes=%" PRIu64 "  ", depth, score,
-              centiseconds(elapsed), nodeCount);
+    logPrintf(LOG_CONSOLE_AND_FILE, "tellics kibitz ply=%2d score=%d time=%d nodes=%" PRIu64 "  ",
+              depth, score, centiseconds(elapsed), nodeCount);
     // Speed from whole eighths of a second, in 64-bit arithmetic.
     int64_t eighths = int64_t(elapsed * 8);
     if (eighths < 1) eighths = 1;
-    logPrintf(3, "NPS=%d ", int(nodeCount * 8 / uint64_t(eighths)));
+    logPrintf(LOG_CONSOLE_AND_FILE, "NPS=%d ", int(nodeCount * 8 / uint64_t(eighths)));
     printLineMoves(line);
 }

@@ -61,10 +61,16 @@ int checkGameEnd(const Position& pos);
 bool stopAtGameEnd();
 
 // ---- Transposition, history and killer tables (defined by tables.cpp) ----
+// What a stored score says about the position's value.
+enum TableBound : int {
+    BOUND_EXACT = 0,  // the value itself
+    BOUND_UPPER = 1,  // no move reached alpha: the value is at most the score
+    BOUND_LOWER = 2,  // a move reached beta: the value is at least the score
+};
 struct TTEntry {
     uint64_t key;  // 0 marks an empty entry
     int32_t depth;
-    int32_t hashf;  // 0 exact, 1 upper bound, 2 lower bound
+    int32_t hashf;  // a TableBound
     int32_t score;
     Move move;
 };

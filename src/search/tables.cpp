@@ -96,17 +96,17 @@ ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
     if (entry->depth < depthNeeded) return result;
 
     switch (entry->hashf) {
-        case 0:
+        case BOUND_EXACT:
             result.cutoff = true;
             result.value = score;
             break;
-        case 1:
+        case BOUND_UPPER:
             if (score <= alpha) {
                 result.cutoff = true;
                 result.value = alpha;
             }
             break;
-        case 2:
+        case BOUND_LOWER:
             if (score >= beta) {
                 result.cutoff = true;
                 result.value = beta;

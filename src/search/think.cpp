@@ -89,13 +89,15 @@ int iterate(int depth, Position& pos, PvLine& line) {
     lastScore = alphaBeta(pos, rootDepth, alpha, beta, 0, line);
     // Each side of the window is widened at most once; a ponder search keeps
     // whatever falls outside it.
-    if (lastScore <= alpha && inPonder == 0 && endSearch < 3) {
-        logPrintf(3, "fail-low, alpha=%d.  Researching depth %d...\n", alpha, depth);
+    if (lastScore <= alpha && inPonder == 0 && endSearch < STOP_NOW) {
+        logPrintf(LOG_CONSOLE_AND_FILE, "fail-low, alpha=%d.  Researching depth %d...\n", alpha,
+                  depth);
         lastScore = alphaBeta(pos, rootDepth, -INFINITE_SCORE, beta + WIDEN, 0, line);
         alpha = -INFINITE_SCORE;
     }
     if (lastScore >= beta && inPonder == 0) {
-        logPrintf(3, "fail-high, beta=%d.  Researching depth %d...\n", beta, depth);
+        logPrintf(LOG_CONSOLE_AND_FILE, "fail-high, beta=%d.  Researching depth %d...\n", beta,
+                  depth);
         moveRootToFront(bestRoot);
         const int64_t lower = int64_t(alpha) - WIDEN;
         lastScore =
@@ -103,7 +105,7 @@ int iterate(int depth, Position& pos, PvLine& line) {
                       INFINITE_SCORE, 0, line);
     }
 
-    if (endSearch == 0 && inPonder == 0) {
+    if (endSearch == SEARCH_RUNS && inPonder == 0) {
         if (!compareBoards(pos, mainBoard)) printf("Problem: Search has corrupted mainBoard\n");
         if (searchError) {
             printf("Search ErrorU back at root.\n");
@@ -118,7 +120,7 @@ int iterate(int depth, Position& pos, PvLine& line) {
     }
 
     if (postMode) {
-        if (inPonder == 1) logPrintf(1, "# ");
+        if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
         printThinking(rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line);
     }
     return lastScore;
@@ -128,7 +130,7 @@ void predictMove(Position& pos) {
     const int n = generateRootMoves(pos);
     bestRoot = 0;
     inSearch = 1;
-    endSearch = 0;
+    endSearch = SEARCH_RUNS;
     iterate(1, pos, rootLine);
     if (n > 0) {
         Move m = rootMoves[bestRoot];
@@ -156,27 +158,27 @@ int think(int mode) {
     killerPly = 0;
     effectiveBranching = 0.0;
 
-    if (mode == 1) {
+    if (mode == THINK_PONDER) {
         predictMove(searchCopy);
         inPonder = 1;
         clearTables();
-    } else if (mode == 0) {
+    } else if (mode == THINK_PLAY) {
         if (mainBoard.gamePly < BOOK_PLIES && bookMoveHook && bookMoveHook()) return 0;
     }
 
     int limit = fixedDepth > 0 ? fixedDepth : MAX_ITERATIONS;
     const int n = generateRootMoves(searchCopy);
-    if (n == 1 && mode == 0) limit = 1;
+    if (n == 1 && mode == THINK_PLAY) limit = 1;
     if (n == 0) {
         // Only a ponder search can meet a position without moves: the predicted
         // reply may have ended the game.
-        if (mode == 1) ponderMode = 0;
+        if (mode == THINK_PONDER) ponderMode = 0;
         limit = 0;
     }
 
     budgetTime(mode);
     startTime = readClock();
-    endSearch = 0;
+    endSearch = SEARCH_RUNS;
 
     int score = 0;
     double elapsed = 0.0;
@@ -188,32 +190,33 @@ int think(int mode) {
         elapsed = elapsedSince(startTime);
         if (inPonder == 0 && kibitzMode && elapsed > 10)
             printKibitz(rootDepth / PLY, score, elapsed, nodes, rootLine);
-        if (endSearch != 0) {
-            logPrintf(3, "# Endsearch=%d\n", endSearch);
+        if (endSearch != SEARCH_RUNS) {
+            logPrintf(LOG_CONSOLE_AND_FILE, "# Endsearch=%d\n", endSearch);
             break;
         }
         effectiveBranching = branchingFactor(nodes, i);
         if (std::abs(score) > MATE_BOUND) {
-            if (mode == 1) ponderMode = 0;
+            if (mode == THINK_PONDER) ponderMode = 0;
             break;
         }
         moveRootToFront(bestRoot);
     }
 
-    if (mode == 0 && n > 0) {
+    if (mode == THINK_PLAY && n > 0) {
         if (ponderMode != 0) ponderMode = 2;
         const Move best = rootMoves[bestRoot];
         char text[6];
         moveToText(text, best);
-        logPrintf(3, "Best move %d is: %s (%d) %d to %d, score=%d  elapsed=%lf\n",
+        logPrintf(LOG_CONSOLE_AND_FILE,
+                  "Best move %d is: %s (%d) %d to %d, score=%d  elapsed=%lf\n",
                   mainBoard.gamePly / 2 + 1, text, bestRoot, moveFrom(best), moveTo(best), score,
                   elapsed);
         if (forceMode == 0) playMove(best, score, elapsed);
     }
 
     inSearch = 0;
-    endSearch = 0;
+    endSearch = SEARCH_RUNS;
     inPonder = 0;
-    if (mode == 1 && ponderMode != 0) ponderMode = 1;
+    if (mode == THINK_PONDER && ponderMode != 0) ponderMode = 1;
     return score;
 }

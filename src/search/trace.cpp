@@ -8,8 +8,8 @@ void traceSearchError(char letter, int depth, const Position& pos, Move move) {
     printf("Search Error%c tracing back to depth %d.\n", letter, depth);
     displayBoard(pos, 0);
     displayBoard(pos, 1);
-    printMove(3, move);
-    logPrintf(3, "\n");
+    printMove(LOG_CONSOLE_AND_FILE, move);
+    logPrintf(LOG_CONSOLE_AND_FILE, "\n");
     char fen[256];
     writeFen(fen, pos);
     printf("FEN: %s\n", fen);

@@ -35,16 +35,16 @@ void mainLoop() {
     while (!exitProgram) {
         if (!forceMode) stopAtGameEnd();
         if (inSearch == 0 && !forceMode && mainBoard.onMove == computerColor) {
-            think(0);
+            think(THINK_PLAY);
         } else if (!exitProgram && inSearch == 0 && !forceMode &&
                    mainBoard.onMove != computerColor && ponderMode == 2) {
-            think(1);
+            think(THINK_PONDER);
         } else {
             if (ringEmpty()) {
                 readCommandLine();
-                logPrintf(2, "#parsewb from wmain2\n");
+                logPrintf(LOG_FILE, "#parsewb from wmain2\n");
             } else {
-                logPrintf(2, "#parsewb from wmain1\n");
+                logPrintf(LOG_FILE, "#parsewb from wmain1\n");
             }
             parsewb();
         }
@@ -52,16 +52,16 @@ void mainLoop() {
 }
 
 void shutDown() {
-    logPrintf(3, "#Exited loop.\n");
+    logPrintf(LOG_CONSOLE_AND_FILE, "#Exited loop.\n");
     if (bookOpen) closeBook();
-    logPrintf(3, "#Book closed.\n");
+    logPrintf(LOG_CONSOLE_AND_FILE, "#Book closed.\n");
     freeTable();
-    logPrintf(3, "#closed trantable.\n");
+    logPrintf(LOG_CONSOLE_AND_FILE, "#closed trantable.\n");
     if (logstream) {
         fclose(logstream);
         logstream = nullptr;
     }
-    logPrintf(3, "#closed logstream. bye!\n");
+    logPrintf(LOG_CONSOLE_AND_FILE, "#closed logstream. bye!\n");
 }
 
 }  // namespace

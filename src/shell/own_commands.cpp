@@ -90,7 +90,7 @@ bool fileArgument(const CommandLine& command, char* out, int outSize) {
 // stopped first; otherwise the waiting line would hold up every later one.
 bool deferDuringSearch() {
     if (inSearch == 0) return false;
-    if (inPonder) endSearch = 3;
+    if (inPonder) endSearch = STOP_NOW;
     pushBackCommand();
     return true;
 }
@@ -113,7 +113,7 @@ void cmdBench(const CommandLine&) {
         readFen(b.fen, mainBoard);
         comptime = BENCH_SECONDS;
         fixedDepth = b.depth;
-        think(2);
+        think(THINK_ANALYSE);
         total += nodes;
         if (++index <= BENCH_TIMED_POSITIONS) printf("Elapsed time %6.1lf\n", elapsedSince(t0));
     }
@@ -162,7 +162,7 @@ void cmdStatus(const CommandLine&) {
 void cmdHistory(const CommandLine&) {
     for (int j = 0; j < mainBoard.gamePly && j < MOVE_HISTORY_SIZE; ++j) {
         printf("move %d, ", j);
-        printMove(1, moveHistory[j].move);
+        printMove(LOG_CONSOLE, moveHistory[j].move);
         printf(" score: %d\n", moveHistory[j].score);
     }
 }

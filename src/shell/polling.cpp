@@ -25,14 +25,14 @@ void pollInput() {
         } else {
             ringWrite(staging);
         }
-        logPrintf(2, "#parsewb from polling1\n");
+        logPrintf(LOG_FILE, "#parsewb from polling1\n");
         parsewb();
     }
     if (!ringEmpty()) parsewb();
-    if (endSearch == 3 || inSearch == 0) return;
+    if (endSearch == STOP_NOW || inSearch == 0) return;
 
     double elapsed = elapsedSince(startTime);
-    if (elapsed > limitA) endSearch = 1;
-    if (elapsed > limitB) endSearch = 2;
-    if (elapsed > limitC) endSearch = 3;
+    if (elapsed > limitA) endSearch = STOP_LIMIT_A;
+    if (elapsed > limitB) endSearch = STOP_LIMIT_B;
+    if (elapsed > limitC) endSearch = STOP_NOW;
 }

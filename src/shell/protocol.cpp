@@ -55,7 +55,7 @@ void cmdRejected(const CommandLine& command) {
 }
 
 void cmdNew(const CommandLine&) {
-    endSearch = 3;
+    endSearch = STOP_NOW;
     // A running search ends first (its move is still played); the new game
     // is set up when the line comes round again.
     if (inSearch) {
@@ -67,8 +67,8 @@ void cmdNew(const CommandLine&) {
 
 void cmdForce(const CommandLine&) {
     forceMode = 1;
-    computerColor = 2;
-    endSearch = 3;
+    computerColor = NO_SIDE;
+    endSearch = STOP_NOW;
     if (inSearch) pushBackCommand();
 }
 
@@ -79,22 +79,22 @@ void cmdGo(const CommandLine&) {
     }
     computerColor = mainBoard.onMove;
     forceMode = 0;
-    endSearch = 0;
+    endSearch = SEARCH_RUNS;
     startTime = readClock();
 }
 
 void cmdQuestion(const CommandLine&) {
-    endSearch = 3;
+    endSearch = STOP_NOW;
 }
 
 void cmdTime(const CommandLine& command) {
-    if (inPonder == 1) endSearch = 3;
+    if (inPonder == 1) endSearch = STOP_NOW;
     comptime = numberArgument(command, ArgKind::Bounded) * 0.01;
     printf("Set time to %lf seconds.\n", comptime);
 }
 
 void cmdOtim(const CommandLine& command) {
-    if (inPonder == 1) endSearch = 3;
+    if (inPonder == 1) endSearch = STOP_NOW;
     // The opponent's clock is read but plays no part in the budget.
     (void)numberArgument(command, ArgKind::Bounded);
 }
@@ -157,16 +157,16 @@ void cmdQuit(const CommandLine&) {
     char stamp[26];
     unsigned short millis;
     pacificTimeStamp(stamp, &millis);
-    logPrintf(2, "%.19s.%hu %s -- ", stamp, millis, stamp + 20);
-    logPrintf(3, "Received quit. Need to exit game.\n");
-    logPrintf(3, "endSearch=%d inSearch=%d exitProgram=%d nodes=%" PRId64 "\n", endSearch, inSearch,
-              exitProgram, int64_t(nodes));
-    endSearch = 3;
+    logPrintf(LOG_FILE, "%.19s.%hu %s -- ", stamp, millis, stamp + 20);
+    logPrintf(LOG_CONSOLE_AND_FILE, "Received quit. Need to exit game.\n");
+    logPrintf(LOG_CONSOLE_AND_FILE, "endSearch=%d inSearch=%d exitProgram=%d nodes=%" PRId64 "\n",
+              endSearch, inSearch, exitProgram, int64_t(nodes));
+    endSearch = STOP_NOW;
     exitProgram = 1;
 }
 
 void cmdExit(const CommandLine&) {
-    endSearch = 3;
+    endSearch = STOP_NOW;
     exitProgram = 1;
     printf("Received exit. Exiting game.\n");
 }
@@ -200,7 +200,7 @@ void cmdSetboard(const CommandLine& command) {
 }
 
 void cmdUsermove(const CommandLine& command) {
-    if (inPonder == 1) endSearch = 3;
+    if (inPonder == 1) endSearch = STOP_NOW;
     startTime = readClock();
     char word[64];
     commandArgument(command, 0, ArgKind::Plain, word, sizeof word);

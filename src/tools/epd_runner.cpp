@@ -15,16 +15,16 @@ constexpr int MAX_RUN_PLY = 700;  // the move counter starts again below this
 constexpr int RUN_START_PLY = 3;
 
 void printResultLine(const char* expected) {
-    logPrintf(7, "%s %8s %8s %2d %6d %10.2lf %10d ebf=%5.1lf ", epdId, epdBestMove, expected,
-              rootReport.depth, bestScore, rootReport.elapsed, int(uint32_t(rootReport.nodes)),
-              effectiveBranching);
+    logPrintf(LOG_EVERYWHERE, "%s %8s %8s %2d %6d %10.2lf %10d ebf=%5.1lf ", epdId, epdBestMove,
+              expected, rootReport.depth, bestScore, rootReport.elapsed,
+              int(uint32_t(rootReport.nodes)), effectiveBranching);
     const PvLine& line = rootReport.line;
     for (int i = 0; i < line.count && i < PV_CAPACITY; ++i) {
         char text[6];
         moveToText(text, line.moves[i]);
-        logPrintf(7, "%s ", text);
+        logPrintf(LOG_EVERYWHERE, "%s ", text);
     }
-    logPrintf(7, "\n");
+    logPrintf(LOG_EVERYWHERE, "\n");
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void printResultLine(const char* expected) {
 int runEpdSuite(const char* fileName, double seconds) {
     FILE* suite = fopen(fileName, "r");
     if (!suite) {
-        logPrintf(3, "Cannot open EPD file.\n");
+        logPrintf(LOG_CONSOLE_AND_FILE, "Cannot open EPD file.\n");
         return 1;
     }
     // The result file is named after the suite; a name that does not fit is
@@ -46,7 +46,7 @@ int runEpdSuite(const char* fileName, double seconds) {
         return 1;
     }
     analysisStream = result;
-    logPrintf(7, "analysis file: %s   time: %5.2f sec\n", resultName, seconds);
+    logPrintf(LOG_EVERYWHERE, "analysis file: %s   time: %5.2f sec\n", resultName, seconds);
 
     rewind(suite);
     inSearch = 1;
@@ -56,14 +56,14 @@ int runEpdSuite(const char* fileName, double seconds) {
     while (!exitProgram && fgets(line, sizeof line, suite)) {
         if (mainBoard.gamePly > MAX_RUN_PLY) mainBoard.gamePly = RUN_START_PLY;
         if (strlen(line) < 2) continue;
-        logPrintf(3, "\n%s", line);
+        logPrintf(LOG_CONSOLE_AND_FILE, "\n%s", line);
         // A record whose position no game can reach is reported and skipped;
         // the board keeps the last position that was searched.
         Position record = mainBoard;
         readFen(line, record);
         dropImpossibleEnPassant(record);
         if (const char* problem = positionProblem(record)) {
-            logPrintf(7, "Error (illegal position): %s\n", problem);
+            logPrintf(LOG_EVERYWHERE, "Error (illegal position): %s\n", problem);
             continue;
         }
         mainBoard = record;
@@ -76,7 +76,7 @@ int runEpdSuite(const char* fileName, double seconds) {
         rootReport = RootReport{};
         bestScore = 0;
         effectiveBranching = 0.0;
-        think(2);
+        think(THINK_ANALYSE);
         inSearch = 1;  // the game-end path of think clears it
         printResultLine(expected);
         ++mainBoard.gamePly;
@@ -85,7 +85,7 @@ int runEpdSuite(const char* fileName, double seconds) {
     fclose(result);
     analysisStream = nullptr;
     fclose(suite);
-    logPrintf(3, "Done EPD\n");
+    logPrintf(LOG_CONSOLE_AND_FILE, "Done EPD\n");
     inSearch = 0;
     return 0;
 }
