@@ -3,31 +3,23 @@
 
 #include <cstring>
 
-int exitProgram = 0;
-int inSearch = 0;
-int endSearch = STOP_LIMIT_A;
-int inPonder = 0;
-int forceMode = 1;
-int computerColor = NO_SIDE;
-int ponderMode = 0;
-int postMode = 1;
-int kibitzMode = 0;
-int fixedDepth = 0;
-int resignThreshold = 0;
+// The start values stand in resetGameState alone, which runs once before main.
+int exitProgram, inSearch, endSearch, inPonder, forceMode, computerColor;
+int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold;
 
-double comptime = 300.0;
-int controlMoves = 40;
-double controlMinutes = 5.0;
-int increment = 0;
-double startTime = 0.0;
+double comptime;
+int controlMoves;
+double controlMinutes;
+int increment;
+double startTime;
 
-int rootDepth = 0;
-uint64_t nodes = 0;
+int rootDepth;
+uint64_t nodes;
 
 Position mainBoard;
 MoveRecord moveHistory[MOVE_HISTORY_SIZE];
 char gameRecord[GAME_RECORD_SIZE];
-int lastIrreversible = 0;
+int lastIrreversible;
 
 void resetGameState() {
     exitProgram = 0;
@@ -53,3 +45,9 @@ void resetGameState() {
     gameRecord[0] = 0;
     lastIrreversible = 0;
 }
+
+namespace {
+
+const bool startValuesSet = (resetGameState(), true);
+
+}  // namespace
