@@ -49,13 +49,13 @@ int pieceCodeOf(char c) {
     }
 }
 
+// The digits a word begins with as a number, 0 when it begins otherwise: a
+// depth has no sign, so "-3" reads as 0.
 int leadingNumber(const char* word) {
     const char* p = word;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
     long long value = 0;
     while (*p >= '0' && *p <= '9' && value < 100000000) value = value * 10 + (*p++ - '0');
-    return int(negative ? -value : value);
+    return int(value);
 }
 
 // Copies one operation into the operation buffer, cut to 255 characters.

@@ -223,6 +223,7 @@ TEST_F(Board, FenMessages) {
         {"8/8/8/8/8/8/8/8 w - - bm e4 d4;", "parsed: bm=e4\nparsed: bm=d4\n"},
         {"8/8/8/8/8/8/8/8 w - - bm e4\n", "parsed: bm=e4\n"},
         {"8/8/8/8/8/8/8/8 w - - x; y", "Error: NULL token\n"},
+        {"8/8/8/8/8/8/8/8 w - - sd -3;", "searchDepth set at 0\n"},  // a depth has no sign
     };
     for (const Case& c : cases) {
         std::string out;
