@@ -215,6 +215,14 @@ TEST_F(Board, FenMessages) {
     } cases[] = {
         // A short row: the message comes at the '/' after it, later squares shift.
         {"8/7/8/8/8/8/8/8 w - -", "Error(Bad FEN): not 8 per row\n"},
+        // The count follows the reading algorithm: the squares do not realign,
+        // so every '/' read after a short first rank finds the count off a
+        // multiple of 8 again, seven messages for seven '/'.
+        {"8/8/8/8/8/8/8/7 w - -",
+         "Error(Bad FEN): not 8 per row\nError(Bad FEN): not 8 per row\n"
+         "Error(Bad FEN): not 8 per row\nError(Bad FEN): not 8 per row\n"
+         "Error(Bad FEN): not 8 per row\nError(Bad FEN): not 8 per row\n"
+         "Error(Bad FEN): not 8 per row\n"},
         {"7/8/8/8/8/8/8/8 w - -", ""},
         {"8/8/8/8/8/8/8/7X w - -", "Error (Unknown FEN character X)\n"},
         {"8/8/8/8/8/8/8/8 x - -", "Error: Invalid FEN color(x)\n"},
