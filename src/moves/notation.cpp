@@ -155,14 +155,12 @@ void parseSanMove(const Position& pos, char* out, const char* san) {
     if (at >= 1 && isFileLetter(san[at - 1]) && isRankDigit(san[at])) {
         dest = squareFromText(san[at - 1], san[at]);
     } else {
-        char shown[3] = {0, 0, 0};
-        if (at >= 1) {
-            shown[0] = san[at - 1];
-            shown[1] = san[at];
-        } else if (at == 0) {
-            shown[0] = san[0];
-        }
-        logPrintf(LOG_CONSOLE_AND_FILE, "Error parsing Sqto: %s\n", shown);
+        // The two characters where the square should stand; one the text
+        // does not have (a lone result mark such as *) shows as a blank, so
+        // no byte of another string and no NUL reaches the console.
+        const char file = at >= 1 ? san[at - 1] : ' ';
+        const char rank = at >= 0 ? san[at] : ' ';
+        logPrintf(LOG_CONSOLE_AND_FILE, "Error parsing Sqto: %c%c\n", file, rank);
     }
     at -= 2;
     bool captureMark = false;

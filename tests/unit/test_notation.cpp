@@ -155,10 +155,19 @@ TEST_F(Notation, StandardAlgebraicNotation) {
 
 TEST_F(Notation, MalformedSanReportsTheDestination) {
     const char* promotion = "7k/4P3/8/8/8/8/8/4K3 w - -";
-    EXPECT_EQ(san(promotion, "e8Q"), "NONE");
-    EXPECT_EQ(output, "Error parsing Sqto: 8Q\n");
-    EXPECT_EQ(san(promotion, "Kz9"), "NONE");
-    EXPECT_EQ(output, "Error parsing Sqto: z9\n");
-    EXPECT_EQ(san(promotion, "e"), "NONE");
-    EXPECT_EQ(output, "Error parsing Sqto: e\n");
+    const struct {
+        const char* san;
+        const char* output;
+    } cases[] = {
+        {"e8Q", "Error parsing Sqto: 8Q\n"},
+        {"Kz9", "Error parsing Sqto: z9\n"},
+        // Always two characters: one the text does not have shows as a blank.
+        {"e", "Error parsing Sqto:  e\n"},
+        {"*", "Error parsing Sqto:  *\n"},
+        {"+", "Error parsing Sqto:   \n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(san(promotion, c.san), "NONE") << c.san;
+        EXPECT_EQ(output, c.output) << c.san;
+    }
 }
