@@ -129,7 +129,9 @@ int convertGameFile(const char* fileName) {
         return 1;
     }
 
-    // Moves before the first tag line are played from the start position too.
+    // Moves before the first tag line are played from the start position too:
+    // a book line is a game from the initial position, whatever the engine
+    // was playing when the conversion began.
     newGame();
     Conversion c{out, false, false, false};
     char line[GAME_LINE_SIZE];

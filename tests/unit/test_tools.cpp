@@ -1,5 +1,6 @@
 // Test and analysis tools: the EPD suite runner's result file and the
 // conversion of game files into 30-ply book lines.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ TEST_F(Tools, ConversionWritesTheFirstThirtyPliesOfEachGame) {
         std::string games;
         std::vector<std::string> lines;    // expected output lines
         std::vector<std::string> printed;  // texts expected on the console
+        const char* board = nullptr;       // a position set up before, as setboard does
     } cases[] = {
         {"ruy lopez", RUY_LOPEZ, {RUY_LINE}, {"#30"}},
         {"castling written with zeros",
@@ -146,9 +148,21 @@ TEST_F(Tools, ConversionWritesTheFirstThirtyPliesOfEachGame) {
                   "15.\n", "15.\r\n"),
          {RUY_LINE},
          {}},
+        // Book lines are games from the initial position, whatever the engine
+        // was playing before.
+        {"moves before the first tag line, another position set up",
+         replaced(RUY_LOPEZ, "[Event \"Club game\"]\n[Result \"*\"]\n", ""),
+         {RUY_LINE},
+         {},
+         "4k3/8/8/8/8/8/8/4K3 w - -"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.board) {
+            readFen(c.board, mainBoard);
+            mainBoard.gamePly = 2;
+            strcpy(gameRecord, "8");
+        }
         writeFile("games.pgn", c.games);
         std::string out = captured([] { EXPECT_EQ(convertGameFile("games.pgn"), 0); });
         EXPECT_EQ(linesOf(readFile("games.pgn.txt")), c.lines) << out;
