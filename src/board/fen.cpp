@@ -58,10 +58,16 @@ int leadingNumber(const char* word) {
     return int(value);
 }
 
+// Notes the first fault of its kind; later ones add nothing.
+void noteFault(char* fault, const char* text) {
+    if (!fault[0]) snprintf(fault, FAULT_SIZE, "%s", text);
+}
+
 // Copies one operation into the operation buffer, cut to 255 characters.
-void copyOperation(char* op, const char* from, size_t length) {
+void copyOperation(char* op, const char* from, size_t length, FenFaults& faults) {
     if (length >= OPERATION_SIZE - 1) {
         printf("ERROR: token>255\n");
+        noteFault(faults.operations, "an EPD operation longer than 255 characters");
         length = OPERATION_SIZE - 1;
     }
     memcpy(op, from, length);
@@ -92,7 +98,8 @@ void parseEpdOperation(const char* op) {
     }
 }
 
-void readFen(const char* text, Position& pos) {
+FenFaults readFen(const char* text, Position& pos) {
+    FenFaults faults{};
     int savedPly = pos.gamePly;
     memset(&pos, 0, sizeof pos);
     pos.gamePly = savedPly;
@@ -108,6 +115,12 @@ void readFen(const char* text, Position& pos) {
         ++fieldLength;
     int k = 0;
     bool overfull = false;
+    // Ranks as the text writes them, counted from the first one read (rank 1
+    // when there are eight), for the fault report: the square counter itself
+    // does not realign after a bad rank.
+    int rank = 1;
+    int rankSquares = 0;
+    char fault[FAULT_SIZE];
     for (int i = fieldLength - 1; i >= 0; --i) {
         char c = text[i];
         int code = pieceCodeOf(c);
@@ -121,17 +134,37 @@ void readFen(const char* text, Position& pos) {
                 overfull = true;
             }
             ++k;
+            ++rankSquares;
         } else if (c >= '1' && c <= '8') {
             k += c - '0';
+            rankSquares += c - '0';
         } else if (c == '/') {
             if (k % 8 != 0) printf("Error(Bad FEN): not 8 per row\n");
+            if (rankSquares != 8) {
+                snprintf(fault, sizeof fault, "rank %d does not hold 8 squares", rank);
+                noteFault(faults.board, fault);
+            }
+            ++rank;
+            rankSquares = 0;
         } else {
             printf("Error (Unknown FEN character %c)\n", c);
+            snprintf(fault, sizeof fault, "rank %d holds an unknown character", rank);
+            noteFault(faults.board, fault);
             ++k;
+            ++rankSquares;
         }
     }
     // Pieces beyond the 64th square have nowhere to stand.
     if (overfull) printf("Error(Bad FEN): more than 64 squares, extra pieces ignored\n");
+    if (fieldLength == 0) {
+        snprintf(faults.board, FAULT_SIZE, "no board field");
+    } else if (rank != 8) {
+        // Without eight ranks the rank numbers mean nothing: this comes first.
+        snprintf(faults.board, FAULT_SIZE, "the board field has %d rank%s, not 8", rank,
+                 rank == 1 ? "" : "s");
+    } else if (rankSquares != 8) {
+        noteFault(faults.board, "rank 8 does not hold 8 squares");
+    }
 
     pos.wPieces = pos.wKing | pos.wQueen | pos.wBishop | pos.wKnight | pos.wRook | pos.wPawn;
     pos.bPieces = pos.bKing | pos.bQueen | pos.bBishop | pos.bKnight | pos.bRook | pos.bPawn;
@@ -201,18 +234,20 @@ void readFen(const char* text, Position& pos) {
     for (;;) {
         const char* semicolon = strchr(text + at, ';');
         if (!semicolon) break;
-        copyOperation(op, text + at, size_t(semicolon - (text + at)));
+        copyOperation(op, text + at, size_t(semicolon - (text + at)), faults);
         size_t n = strlen(op);
         while (n > 0 && isBlank(op[n - 1])) op[--n] = 0;
-        if (n <= 1)
+        if (n <= 1) {
             printf("Error: NULL token\n");
-        else
+            noteFault(faults.operations, "an empty EPD operation");
+        } else
             parseEpdOperation(op);
         at = size_t(semicolon - text) + 1;
         while (at < textLength && isBlank(text[at])) ++at;
     }
-    copyOperation(op, text + at, textLength - at);
+    copyOperation(op, text + at, textLength - at, faults);
     if (strlen(op) >= 2) parseEpdOperation(op);
 
     pos.hashkey = computeHashKey(pos);
+    return faults;
 }

@@ -172,7 +172,17 @@ void copyWord(TextWord word, char* out, int outSize);
 extern const char* const START_FEN;
 extern char epdId[64];
 extern char epdBestMove[8];
-void readFen(const char* text, Position& pos);
+// What the reader found wrong in a text besides printing its messages, as a
+// short reason for a caller that refuses the text; empty when nothing.
+// board: the field did not come out as eight ranks of eight squares of known
+// characters, so the position set up is not the one the text meant.
+// operations: an EPD operation was empty or cut; the position is as written.
+constexpr int FAULT_SIZE = 48;
+struct FenFaults {
+    char board[FAULT_SIZE];
+    char operations[FAULT_SIZE];
+};
+FenFaults readFen(const char* text, Position& pos);
 void parseEpdOperation(const char* op);
 
 // ---- Display and checks ----

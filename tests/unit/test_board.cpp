@@ -31,10 +31,11 @@ Bitboard squares(std::initializer_list<const char*> names) {
     return b;
 }
 
-Position fromFen(const char* fen, std::string* output = nullptr) {
+Position fromFen(const char* fen, std::string* output = nullptr, FenFaults* faults = nullptr) {
     Position pos{};
     testing::internal::CaptureStdout();
-    readFen(fen, pos);
+    FenFaults found = readFen(fen, pos);
+    if (faults) *faults = found;
     std::string out = testing::internal::GetCapturedStdout();
     if (output) *output = out;
     return pos;
@@ -209,12 +210,17 @@ TEST_F(Board, KeysDifferBySideAndRights) {
 }
 
 TEST_F(Board, FenMessages) {
+    // Besides the printed messages: the fault the reader reports for a caller
+    // that refuses the text, in the board field and in the EPD operations.
     struct Case {
         const char* fen;
         const char* output;
+        const char* board = "";
+        const char* operations = "";
     } cases[] = {
         // A short row: the message comes at the '/' after it, later squares shift.
-        {"8/7/8/8/8/8/8/8 w - -", "Error(Bad FEN): not 8 per row\n"},
+        {"8/7/8/8/8/8/8/8 w - -", "Error(Bad FEN): not 8 per row\n",
+         "rank 7 does not hold 8 squares"},
         // The count follows the reading algorithm: the squares do not realign,
         // so every '/' read after a short first rank finds the count off a
         // multiple of 8 again, seven messages for seven '/'.
@@ -222,21 +228,36 @@ TEST_F(Board, FenMessages) {
          "Error(Bad FEN): not 8 per row\nError(Bad FEN): not 8 per row\n"
          "Error(Bad FEN): not 8 per row\nError(Bad FEN): not 8 per row\n"
          "Error(Bad FEN): not 8 per row\nError(Bad FEN): not 8 per row\n"
-         "Error(Bad FEN): not 8 per row\n"},
-        {"7/8/8/8/8/8/8/8 w - -", ""},
-        {"8/8/8/8/8/8/8/7X w - -", "Error (Unknown FEN character X)\n"},
+         "Error(Bad FEN): not 8 per row\n",
+         "rank 1 does not hold 8 squares"},
+        {"7/8/8/8/8/8/8/8 w - -", "", "rank 8 does not hold 8 squares"},
+        {"p8/8/8/8/8/8/8/8 w - -", "Error(Bad FEN): more than 64 squares, extra pieces ignored\n",
+         "rank 8 does not hold 8 squares"},
+        {"8/8/8/8/8/8/8/7X w - -", "Error (Unknown FEN character X)\n",
+         "rank 1 holds an unknown character"},
+        {"8/8/9/8/8/8/8/8 w - -",
+         "Error (Unknown FEN character 9)\nError(Bad FEN): not 8 per row\n"
+         "Error(Bad FEN): not 8 per row\n",
+         "rank 6 holds an unknown character"},
+        {"8/8/8/8/8/8/8/8/8 w - -", "", "the board field has 9 ranks, not 8"},
+        {"8/8/8/8/8/8/8 w - -", "", "the board field has 7 ranks, not 8"},
+        {"64 w - -", "", "the board field has 1 rank, not 8"},
+        {"", "Error: Invalid FEN color()\n", "no board field"},
         {"8/8/8/8/8/8/8/8 x - -", "Error: Invalid FEN color(x)\n"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "not parsed:0 1\n"},
         {"8/8/8/8/8/8/8/8 w - - bm Qd1+; id \"WAC 001\";", "parsed: bm=Qd1+\nparsed: id=\"WAC\n"},
         {"8/8/8/8/8/8/8/8 w - - bm e4 d4;", "parsed: bm=e4\nparsed: bm=d4\n"},
         {"8/8/8/8/8/8/8/8 w - - bm e4\n", "parsed: bm=e4\n"},
-        {"8/8/8/8/8/8/8/8 w - - x; y", "Error: NULL token\n"},
+        {"8/8/8/8/8/8/8/8 w - - x; y", "Error: NULL token\n", "", "an empty EPD operation"},
         {"8/8/8/8/8/8/8/8 w - - sd -3;", "searchDepth set at 0\n"},  // a depth has no sign
     };
     for (const Case& c : cases) {
         std::string out;
-        fromFen(c.fen, &out);
+        FenFaults faults;
+        fromFen(c.fen, &out, &faults);
         EXPECT_EQ(out, c.output) << c.fen;
+        EXPECT_STREQ(faults.board, c.board) << c.fen;
+        EXPECT_STREQ(faults.operations, c.operations) << c.fen;
     }
     std::string out;
     fromFen("8/8/8/8/8/8/8/8 w - - bm e4 d4;", &out);
@@ -278,8 +299,10 @@ TEST_F(Board, MalformedFenNeverOverruns) {
     EXPECT_EQ(pos.wPieces | pos.bPieces, 0u);
     // A very long operation is cut to the buffer.
     std::string longOp = "8/8/8/8/8/8/8/8 w - - id " + std::string(600, 'x') + ";";
-    fromFen(longOp.c_str(), &out);
+    FenFaults faults;
+    fromFen(longOp.c_str(), &out, &faults);
     EXPECT_EQ(out.rfind("ERROR: token>255\n", 0), 0u);
+    EXPECT_STREQ(faults.operations, "an EPD operation longer than 255 characters");
     EXPECT_EQ(strlen(epdId), 63u);
 }
 
