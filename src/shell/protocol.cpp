@@ -182,12 +182,16 @@ void cmdSetboard(const CommandLine& command) {
     // The line end is not part of the position text.
     size_t n = strlen(fen);
     while (n > 0 && (fen[n - 1] == '\n' || fen[n - 1] == '\r')) fen[--n] = 0;
-    // A position no game can reach is shown, refused with the protocol's
-    // message, and the game goes on from the position it had.
+    // A text the reader found fault with, or a position no game can reach,
+    // is shown, refused with the protocol's message, and the game goes on
+    // from the position it had. A bad rank comes first: the squares after it
+    // have shifted, so what the position then lacks says little.
     Position setUp = mainBoard;
-    readFen(fen, setUp);
+    const FenFaults faults = readFen(fen, setUp);
     dropImpossibleEnPassant(setUp);
-    if (const char* problem = positionProblem(setUp)) {
+    const char* problem = faults.board[0] ? faults.board : positionProblem(setUp);
+    if (!problem && faults.operations[0]) problem = faults.operations;
+    if (problem) {
         displayBoard(setUp, 1);
         printf("tellusererror Illegal position: %s\n", problem);
         return;

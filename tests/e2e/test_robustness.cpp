@@ -33,6 +33,7 @@ TEST(Robustness, SetUpPositionsNoGameCanReachAreRefused) {
     const struct {
         const char* fen;
         const char* problem;
+        const char* message = nullptr;  // the reader's own, printed before the refusal
     } cases[] = {
         {"4k3/8/8/8/8/8/8/4K3 x - -", "no side to move"},
         {"8/8/8/8/8/8/8/8 w - -", "no white king"},
@@ -45,6 +46,17 @@ TEST(Robustness, SetUpPositionsNoGameCanReachAreRefused) {
         {"pppppppp/pppppppp/pppppppp/pppppppp/pppppppp/pppppppp/pppppppp/pppppppp w - -",
          "no white king"},
         {"4k3/8/8/8/8/8/8/4K2r b - -", "the side not to move is in check"},
+        // Malformed ranks would shift the squares into another position.
+        {"rnbqkbn/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "rank 8 does not hold 8 squares"},
+        {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "rank 7 does not hold 8 squares",
+         "Error(Bad FEN): not 8 per row\n"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -", "rank 1 does not hold 8 squares",
+         "Error(Bad FEN): not 8 per row\n"},
+        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+         "rank 6 holds an unknown character", "Error (Unknown FEN character 9)\n"},
+        {"4k3/8/8/8/8/8/8/8/4K3 w - -", "the board field has 9 ranks, not 8"},
+        {"4k3/8/8/8/8/8/4K3 w - -", "the board field has 7 ranks, not 8"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - x;", "an empty EPD operation", "Error: NULL token\n"},
     };
     int id = 1;
     for (const auto& c : cases) {
@@ -52,6 +64,9 @@ TEST(Robustness, SetUpPositionsNoGameCanReachAreRefused) {
         EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
         startEngineIdle(engine);
         engine.send(std::string("setboard ") + c.fen);
+        if (c.message) {
+            EXPECT_TRUE(engine.waitFor(c.message)) << engine.unread();
+        }
         EXPECT_TRUE(
             engine.waitFor(std::string("tellusererror Illegal position: ") + c.problem + "\n"))
             << engine.unread();
