@@ -57,12 +57,15 @@ int runEpdSuite(const char* fileName, double seconds) {
         if (mainBoard.gamePly > MAX_RUN_PLY) mainBoard.gamePly = RUN_START_PLY;
         if (strlen(line) < 2) continue;
         logPrintf(LOG_CONSOLE_AND_FILE, "\n%s", line);
-        // A record whose position no game can reach is reported and skipped;
-        // the board keeps the last position that was searched.
+        // A record whose board field is malformed (its squares have shifted)
+        // or whose position no game can reach is reported and skipped; the
+        // board keeps the last position that was searched. A fault in the
+        // operations leaves the position as written: it is searched.
         Position record = mainBoard;
-        readFen(line, record);
+        const FenFaults faults = readFen(line, record);
         dropImpossibleEnPassant(record);
-        if (const char* problem = positionProblem(record)) {
+        const char* problem = faults.board[0] ? faults.board : positionProblem(record);
+        if (problem) {
             logPrintf(LOG_EVERYWHERE, "Error (illegal position): %s\n", problem);
             continue;
         }

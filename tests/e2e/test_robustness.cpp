@@ -226,8 +226,10 @@ TEST(Robustness, EpdSuiteWithBrokenRecords) {
     const std::string suite =
         "8/8/8/8/8/8/8/8 w - - bm e4; id \"empty\";\n"  // no kings: skipped
         "\n"
-        "4k3/8/8/8/8/8/8/4K2r b - - bm Kd8; id \"wrong side\";\n"  // skipped
-        + std::string("\x01\x02\xff\xfe\n", 5) +                   // garbage: skipped
+        "4k3/8/8/8/8/8/8/4K2r b - - bm Kd8; id \"wrong side\";\n"       // skipped
+        "6k1/5ppp/8/8/8/8/5PP/3R2K1 w - - bm Rd8#; id \"short\";\n"     // skipped: squares shift
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; ; id \"stray\";\n"  // the position as written
+        + std::string("\x01\x02\xff\xfe\n", 5) +                        // garbage: skipped
         "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate\"; " + std::string(1500, 'x') +
         "\n"  // the rest past the reader's line is a record of its own
         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5";  // no line end
@@ -236,13 +238,18 @@ TEST(Robustness, EpdSuiteWithBrokenRecords) {
     engine.send("epdscore suite.epd 0");
     ASSERT_TRUE(engine.waitFor("Done EPD\n", 30)) << engine.output();
     const std::string& out = engine.output();
-    EXPECT_EQ(count(out, "Error (illegal position): "), 4u) << out;
+    EXPECT_EQ(count(out, "Error (illegal position): "), 5u) << out;
+    EXPECT_NE(out.find("Error (illegal position): rank 2 does not hold 8 squares\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("Error (illegal position): no white king\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Error (illegal position): the side not to move is in check\n"),
               std::string::npos)
         << out;
-    // The two playable records are searched and found.
+    // The three playable records are searched and found, the one with an
+    // empty operation too.
     EXPECT_NE(out.find("\"mate\"     Rd8#     d1d8"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"stray\"     Rd8#     d1d8"), std::string::npos) << out;
     EXPECT_NE(out.find("Bb5     f1b5"), std::string::npos) << out;
     expectAlive(engine, 1);
     // The board holds the last record that was searched.
