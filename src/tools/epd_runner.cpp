@@ -27,6 +27,14 @@ void printResultLine(const char* expected) {
     logPrintf(LOG_EVERYWHERE, "\n");
 }
 
+// Every record is the first position of a game of its own: nothing played or
+// searched before it is an earlier position of its game (no repetition to
+// find, no score to resign on), and its fifty-move count starts at zero.
+void startRecordGame() {
+    for (MoveRecord& record : moveHistory) record = MoveRecord{0, 0, 0};
+    lastIrreversible = mainBoard.gamePly;
+}
+
 }  // namespace
 
 int runEpdSuite(const char* fileName, double seconds) {
@@ -70,6 +78,7 @@ int runEpdSuite(const char* fileName, double seconds) {
             continue;
         }
         mainBoard = record;
+        startRecordGame();
         char expected[8];
         parseSanMove(mainBoard, expected, epdBestMove);
         comptime = seconds;

@@ -1,6 +1,7 @@
 // Test and analysis tools: the EPD suite runner's result file and the
 // conversion of game files into 30-ply book lines.
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,35 @@ TEST_F(Tools, EpdRecordWhoseGameIsOverShowsNoSearch) {
         EXPECT_EQ(ban[i].find("d1d8 ", 30), std::string::npos);
     }
     EXPECT_EQ(inSearch, 0);
+}
+
+TEST_F(Tools, EveryRecordOfALongSuiteIsSearchedAsItsOwnGame) {
+    // One position 104 times at a fixed depth: every copy must give the first
+    // copy's result. Positions searched for earlier records are no earlier
+    // positions of this one's game (no repetition draw in its search), and the
+    // records counted up on the move counter are no moves of its game (no
+    // fifty-move draw, which used to stop the search from the 103rd on).
+    std::string suite;
+    for (int i = 0; i < 104; ++i)
+        suite += "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"r" +
+                 std::to_string(i + 1) + "\"; sd 2;\n";
+    writeFile("long.epd", suite);
+    std::string out = captured([] { EXPECT_EQ(runEpdSuite("long.epd", 30.0), 0); });
+    std::vector<std::string> ban = linesOf(readFile("long.epd.ban"));
+    ASSERT_EQ(ban.size(), 105u);
+    // The figures after the id, less the elapsed seconds.
+    auto figures = [](const std::string& line) {
+        std::istringstream words(line);
+        std::string word, kept;
+        for (int i = 0; words >> word; ++i)
+            if (i != 0 && i != 5) kept += word + " ";
+        return kept;
+    };
+    const std::string first = figures(ban[1]);
+    EXPECT_NE(first.find(" 2 "), std::string::npos) << ban[1];  // searched to depth 2
+    for (size_t i = 2; i < ban.size(); ++i) EXPECT_EQ(figures(ban[i]), first) << ban[i];
+    EXPECT_EQ(out.find("1/2-1/2"), std::string::npos);
+    EXPECT_EQ(out.find("Entering forcemode."), std::string::npos);
 }
 
 TEST_F(Tools, EpdRunRefusesWhatItCannotOpenOrName) {
