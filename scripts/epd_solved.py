@@ -3,12 +3,19 @@
 
 Usage: epd_solved.py RESULTS.ban SUITE.epd [-v]
 
-The result file holds a header line and one result line per searched record:
+The result file holds a header line and one line per record of the suite, in
+the suite's order: a result line
     id  bm(SAN)  bm(coordinates)  depth  score  seconds  nodes  ebf=x.x  pv...
-A position counts as solved when the expected move in coordinates (the third
-column, NONE or MULT when the best move did not parse) equals the first move
-of the printed variation. The suite gives the number of positions the run was
-meant to search, so an interrupted run shows as missing results.
+or "Error (illegal position): ..." for a record that could not be set up.
+The result line names only the first best move, so the answers are read from
+the suite itself: a record is solved when the first move of the printed
+variation is one of its "bm" moves (when it has any) and none of its "am"
+(avoid) moves. Moves may be written in SAN or in coordinates.
+
+A record counts as searched when its result line shows a depth; a record with
+no line (an interrupted run), an error line, or depth 0 (a position whose game
+was over) was not searched. The exit status is 0 when every record was
+searched, 1 when any was not, 2 when a file cannot be read.
 """
 
 import re
@@ -19,23 +26,119 @@ RESULT = re.compile(
     r"(?P<score>-?\d+)\s+(?P<seconds>-?[\d.]+)\s+(?P<nodes>-?\d+)\s+"
     r"ebf=\s*(?P<ebf>\S+)\s*(?P<pv>.*)$"
 )
+ERROR = "Error (illegal position)"
+LINE_SIZE = 1023  # the runner reads a record line in pieces of this many bytes
+
+SAN = re.compile(r"^(?P<piece>[KQRBN])?(?P<file>[a-h])?(?P<rank>[1-8])?(?P<to>[a-h][1-8])"
+                 r"(?:=?(?P<promo>[QRBNqrbn]))?$")
+COORDINATES = re.compile(r"^(?P<from>[a-h][1-8])(?P<to>[a-h][1-8])(?P<promo>[qrbn])?$")
+
+
+class Record:
+    def __init__(self, number, text):
+        self.number = number
+        fields = text.split(None, 4)
+        self.board = board_of(fields[0]) if fields else {}
+        self.white = len(fields) > 1 and fields[1] == "w"
+        self.ops = operations(fields[4] if len(fields) > 4 else "")
+        ident = self.ops.get("id")
+        self.id = " ".join(ident).strip('"') if ident else "#%d" % number
+        self.best = self.ops.get("bm", [])
+        self.avoid = self.ops.get("am", [])
+
+
+def board_of(field):
+    """The pieces of a FEN board field by square name (a1 .. h8)."""
+    board = {}
+    for rank, row in zip("87654321", field.split("/")):
+        f = 0
+        for c in row:
+            if c.isdigit():
+                f += int(c)
+            elif f < 8:
+                board["abcdefgh"[f] + rank] = c
+                f += 1
+    return board
+
+
+def operations(text):
+    """EPD operations: opcode -> operands; the counters before them are dropped."""
+    ops = {}
+    for op in text.split(";"):
+        words = op.split()
+        while words and re.fullmatch(r"\d+", words[0]):
+            words.pop(0)
+        if words:
+            ops.setdefault(words[0], []).extend(words[1:])
+    return ops
+
+
+def is_move(record, played, written):
+    """Whether the coordinate move played is the move written in SAN or coordinates."""
+    m = COORDINATES.match(played)
+    if not m:
+        return False
+    frm, to, promo = m.group("from"), m.group("to"), m.group("promo") or ""
+    piece = record.board.get(frm, "").upper()
+    text = re.sub(r"(e\.p\.)|[+#!?]", "", written)
+    coordinates = COORDINATES.match(text.lower())
+    if coordinates:
+        return coordinates.group(0) == played
+    if text in ("O-O", "0-0", "O-O-O", "0-0-0"):
+        long_side = len(text) == 5
+        return piece == "K" and frm[0] == "e" and to == ("c" if long_side else "g") + frm[1]
+    s = SAN.match(text.replace("x", "").replace(":", "").replace("-", ""))
+    if not s or s.group("to") != to:
+        return False
+    if (s.group("promo") or "").lower() != promo:
+        return False
+    if (s.group("piece") or "P") != piece:
+        return False
+    if s.group("rank") and s.group("rank") != frm[1]:
+        return False
+    # A pawn leaves from the file it names, or else from the file it goes to.
+    wanted_file = s.group("file") or (to[0] if piece == "P" else None)
+    return wanted_file is None or wanted_file == frm[0]
 
 
 def suite_records(path):
-    """Records the runner searches: lines of at least two characters."""
+    """Records as the runner reads them: pieces of lines of at least two bytes."""
+    records = []
     with open(path, "rb") as f:
-        return sum(1 for line in f if len(line) >= 2)
+        for raw in f:
+            for at in range(0, len(raw), LINE_SIZE):
+                piece = raw[at:at + LINE_SIZE]
+                if len(piece) >= 2:
+                    records.append(Record(len(records) + 1, piece.decode("latin-1").strip()))
+    return records
 
 
-def results(path):
+def result_lines(path):
+    """Per record in order: the result match, or None for an error line."""
+    lines = []
     with open(path, "rb") as f:
         for raw in f:
             line = raw.decode("latin-1").rstrip("\r\n")
-            if line.startswith("analysis file:"):
+            if line.startswith(ERROR):
+                lines.append(None)
                 continue
             m = RESULT.match(line)
             if m:
-                yield m
+                lines.append(m)
+    return lines
+
+
+def judge(record, result):
+    """(searched, solved, move played) of one record."""
+    if result is None or int(result.group("depth")) <= 0:
+        return False, False, "-"
+    pv = result.group("pv").split()
+    played = pv[0] if pv else "-"
+    if not pv or not (record.best or record.avoid):
+        return True, False, played
+    found = not record.best or any(is_move(record, played, b) for b in record.best)
+    avoided = not any(is_move(record, played, a) for a in record.avoid)
+    return True, found and avoided, played
 
 
 def main(argv):
@@ -46,21 +149,33 @@ def main(argv):
         return 2
     ban, suite = args
     try:
-        total = suite_records(suite)
-        lines = list(results(ban))
+        records = suite_records(suite)
+        results = result_lines(ban)
     except OSError as e:
         sys.stderr.write("%s\n" % e)
-        return 1
-    solved = 0
-    for m in lines:
-        pv = m.group("pv").split()
-        ok = bool(pv) and m.group("expected") == pv[0]
-        solved += ok
+        return 2
+    solved, unsolved, unsearched = 0, [], []
+    for i, record in enumerate(records):
+        searched, ok, played = judge(record, results[i] if i < len(results) else None)
+        if not searched:
+            unsearched.append(record.id)
+        elif ok:
+            solved += 1
+        else:
+            unsolved.append(record.id)
         if verbose:
-            print("%-8s %-20s %8s %s" % ("solved" if ok else "missed", m.group("id"),
-                                         m.group("expected"), pv[0] if pv else "-"))
-    print("solved %d of %d positions (%d results in %s)" % (solved, total, len(lines), ban))
-    return 0
+            status = "solved" if ok else "missed" if searched else "unsearched"
+            answer = " ".join(["bm"] + record.best if record.best else [])
+            answer += " ".join([" am"] + record.avoid if record.avoid else [])
+            print("%-10s %-20s %-6s %s" % (status, record.id, played, answer.strip()))
+    searched = len(records) - len(unsearched)
+    print("solved %d of %d searched, %d unsearched, %d total (%s)" %
+          (solved, searched, len(unsearched), len(records), ban))
+    if unsolved:
+        print("unsolved: %s" % " ".join(unsolved))
+    if unsearched:
+        print("unsearched: %s" % " ".join(unsearched))
+    return 1 if unsearched else 0
 
 
 if __name__ == "__main__":
