@@ -1,0 +1,131 @@
+"""Parallel EPD runs and book upgrades give what one engine process gives.
+
+At a fixed depth every record and book line is searched alike in any process,
+so the joined result must equal one process's result line for line (only the
+seconds of an EPD result line differ from run to run).
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+ENGINE = os.environ.get("SKARVEL_ENGINE", os.path.join(ROOT, "build", "release", "skarvel"))
+CONFIG = "book off\nhash 1\n"
+
+TACTICS = [
+    '2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id "t01";',
+    '8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b - - bm Rxb2; id "t02";',
+    '5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - bm Rg3; id "t03";',
+    'r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - bm Qxh7+; id "t04";',
+    '5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - - bm Qc4+; id "t05";',
+    '7k/p7/1R5K/6r1/6p1/6P1/8/8 w - - bm Rb7; id "t06";',
+    'rnbqkb1r/pppp1ppp/8/4P3/6n1/7P/PPPNPPP1/R1BQKBNR b KQkq - bm Ne3; id "t07";',
+    'r4q1k/p2bR1rp/2p2Q1N/5p2/5p2/2P5/PP3PPP/R5K1 w - - bm Rf7; id "t08";',
+    '3q1rk1/p4pp1/2pb3p/3p4/6Pr/1PNQ4/P1PB1PP1/4RRK1 b - - bm Bh2+; id "t09";',
+    '1R2rq1k/2p3p1/Q2p1pPp/8/4P3/8/P1r3PP/1R4K1 w - - bm Qb5 Rxe8; id "t10";',
+]
+NO_KINGS = '8/8/8/8/8/8/8/8 w - - bm e4; id "nokings";'
+BOOK = "e2e4e7e5\nd2d4d7d5\ng1f3g8f6\nc2c4e7e5\ne2e4c7c5\nd2d4g8f6\nb1c3d7d5\ne2e4e7e6\nd2d4f7f5\n"
+
+
+def engine_session(cwd, commands, finished):
+    """Runs the engine in cwd on the commands until the finished line, then quits."""
+    with subprocess.Popen([ENGINE], cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, errors="replace") as engine:
+        engine.stdin.write("".join(c + "\n" for c in commands))
+        engine.stdin.flush()
+        for line in engine.stdout:
+            if line.startswith(finished):
+                break
+        engine.stdin.write("quit\n")
+        engine.stdin.close()
+        engine.stdout.read()
+
+
+def without_seconds(ban):
+    lines = ban.splitlines()
+    return lines[:1] + [" ".join(w for i, w in enumerate(line.split()) if i != 5)
+                        for line in lines[1:]]
+
+
+class ParallelRuns(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="skarvel-parallel-")
+        with open(os.path.join(self.dir, "Skarvel.rc"), "w") as f:
+            f.write(CONFIG)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name)) as f:
+            return f.read()
+
+    def files(self):
+        return {os.path.relpath(os.path.join(d, f), self.dir)
+                for d, _, names in os.walk(self.dir) for f in names}
+
+    def script(self, name, *args):
+        return subprocess.run(["bash", os.path.join(ROOT, "scripts", name), *args,
+                               "--engine", ENGINE],
+                              cwd=self.dir, capture_output=True, text=True, timeout=600)
+
+    def test_epd_parts_join_into_the_single_process_result(self):
+        records = [r + " sd 3;" for r in TACTICS]
+        cases = [
+            # what, records, options, exit status (1: a record not searched)
+            ("more parts than records", records[:3], ["-j", "8"], 0),
+            ("blank lines and an unplayable record", records[:5] + ["", NO_KINGS + " sd 3;"] +
+             records[5:], ["-j", "3"], 1),
+            ("gnu parallel on this machine", records, ["-j", "4", "--sshlogin", ":"], 0),
+        ]
+        for what, suite, options, status in cases:
+            with self.subTest(what):
+                self.write("suites/s.epd", "".join(r + "\n" for r in suite))
+                engine_session(self.dir, ["epdscore suites/s.epd 30"], "Done EPD")
+                single = self.read("suites/s.epd.ban")
+                self.assertEqual(len(single.splitlines()), 1 + sum(1 for r in suite if r))
+                os.remove(os.path.join(self.dir, "suites/s.epd.ban"))
+                before = self.files()
+
+                run = self.script("epd_parallel.sh", "suites/s.epd", "30", *options)
+                self.assertEqual(run.returncode, status, run.stdout + run.stderr)
+                self.assertEqual(without_seconds(self.read("suites/s.epd.ban")),
+                                 without_seconds(single))
+                searched = len([r for r in suite if r and r != NO_KINGS + " sd 3;"])
+                self.assertIn(" of %d searched, %d unsearched, %d total" %
+                              (searched, len(suite) - (suite.count("")) - searched,
+                               len(suite) - suite.count("")), run.stdout)
+                self.assertIn("records: %d of %d finished" % ((len(suite) - suite.count(""),) * 2),
+                              run.stderr)
+                # The parts, the engines' logs and their directories are gone.
+                self.assertEqual(self.files(), before | {"suites/s.epd.ban"})
+
+    def test_book_parts_join_into_the_single_process_upgrade(self):
+        for options in (["-j", "4"], ["-j", "2", "--sshlogin", ":"]):
+            with self.subTest(options=options):
+                self.write("books/lines.txt", BOOK)
+                self.write("Skarvel.rc", "book books/lines.txt\nhash 1\n")
+                engine_session(self.dir, ["sd 3", "upgrade"], "finished book upgrade.")
+                single = self.read("books/lines.txt.upg.txt")
+                self.assertEqual(len(single), len(BOOK) + 7 * BOOK.count("\n"))
+                os.remove(os.path.join(self.dir, "books/lines.txt.upg.txt"))
+
+                run = self.script("book_parallel.sh", "books/lines.txt", "--depth", "3", *options)
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assertEqual(self.read("books/lines.txt.upg.txt"), single)
+                self.assertIn("book lines: 9 of 9 finished", run.stderr)
+                self.assertEqual(self.read("books/lines.txt"), BOOK)
+
+
+if __name__ == "__main__":
+    unittest.main()
