@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel)
+packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel rsync)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -31,6 +31,18 @@ NO_KINGS = '8/8/8/8/8/8/8/8 w - - bm e4; id "nokings";'
 BOOK = "e2e4e7e5\nd2d4d7d5\ng1f3g8f6\nc2c4e7e5\ne2e4c7c5\nd2d4g8f6\nb1c3d7d5\ne2e4e7e6\nd2d4f7f5\n"
 
 
+# An ssh stand-in for GNU parallel and rsync: it runs the command on this
+# machine, in a directory of its own that plays the other host's home.
+FAKE_SSH = """#!/bin/bash
+while [ $# -gt 0 ]; do
+  case "$1" in -l|-p|-o|-i|-S|-F) shift 2 ;; -*) shift ;; *) break ;; esac
+done
+shift
+[ "${1:-}" = -- ] && shift
+cd "$FAKE_HOME" && exec bash -c "$*"
+"""
+
+
 def engine_session(cwd, commands, finished):
     """Runs the engine in cwd on the commands until the finished line, then quits."""
     with subprocess.Popen([ENGINE], cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -75,9 +87,27 @@ class ParallelRuns(unittest.TestCase):
                 for d, _, names in os.walk(self.dir) for f in names}
 
     def script(self, name, *args):
-        return subprocess.run(["bash", os.path.join(ROOT, "scripts", name), *args,
-                               "--engine", ENGINE],
-                              cwd=self.dir, capture_output=True, text=True, timeout=600)
+        env = dict(os.environ)
+        if "fakehost" in args:
+            # The parts go to a working directory under this home, which the
+            # other host finds under its own home.
+            home = os.path.join(self.dir, "..", os.path.basename(self.dir) + "-home")
+            self.homes = [home + "/local", home + "/remote"]
+            for d in self.homes:
+                os.makedirs(d + "/tmp", exist_ok=True)
+            with open(home + "/ssh", "w") as f:
+                f.write(FAKE_SSH)
+            os.chmod(home + "/ssh", 0o755)
+            env.update(HOME=self.homes[0], TMPDIR=self.homes[0] + "/tmp",
+                       FAKE_HOME=self.homes[1], PARALLEL_SSH=home + "/ssh")
+        run = subprocess.run(["bash", os.path.join(ROOT, "scripts", name), *args,
+                              "--engine", ENGINE],
+                             cwd=self.dir, env=env, capture_output=True, text=True, timeout=600)
+        if "fakehost" in args:
+            left = [f for _, _, names in os.walk(self.homes[1]) for f in names]
+            shutil.rmtree(os.path.dirname(self.homes[0]))
+            self.assertEqual(left, [], "left behind on the other host")
+        return run
 
     def test_epd_parts_join_into_the_single_process_result(self):
         records = [r + " sd 3;" for r in TACTICS]
@@ -87,6 +117,7 @@ class ParallelRuns(unittest.TestCase):
             ("blank lines and an unplayable record", records[:5] + ["", NO_KINGS + " sd 3;"] +
              records[5:], ["-j", "3"], 1),
             ("gnu parallel on this machine", records, ["-j", "4", "--sshlogin", ":"], 0),
+            ("gnu parallel on another host", records, ["-j", "3", "--sshlogin", "fakehost"], 0),
         ]
         for what, suite, options, status in cases:
             with self.subTest(what):
@@ -111,7 +142,8 @@ class ParallelRuns(unittest.TestCase):
                 self.assertEqual(self.files(), before | {"suites/s.epd.ban"})
 
     def test_book_parts_join_into_the_single_process_upgrade(self):
-        for options in (["-j", "4"], ["-j", "2", "--sshlogin", ":"]):
+        for options in (["-j", "4"], ["-j", "2", "--sshlogin", ":"],
+                        ["-j", "3", "--sshlogin", "fakehost"]):
             with self.subTest(options=options):
                 self.write("books/lines.txt", BOOK)
                 self.write("Skarvel.rc", "book books/lines.txt\nhash 1\n")
