@@ -18,35 +18,13 @@
 # book line is replaced by the part each engine scores).
 set -euo pipefail
 
-usage() {
-  sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
-  exit 2
-}
-
-book="" jobs="" depth="" engine_arg="" hosts=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    -j) jobs=${2:?}; shift 2 ;;
-    --depth) depth=${2:?}; shift 2 ;;
-    --engine) engine_arg=${2:?}; shift 2 ;;
-    --sshlogin) hosts=${2:?}; shift 2 ;;
-    -h | --help | -*) usage ;;
-    *)
-      if [ -z "$book" ]; then book=$1; else usage; fi
-      shift
-      ;;
-  esac
-done
-[ -n "$book" ] || usage
-[ -f "$book" ] || { echo "cannot read $book" >&2; exit 2; }
-jobs=${jobs:-$(nproc 2>/dev/null || echo 2)}
 source "$(dirname "$0")/parallel_parts.sh"
-engine=$(resolve_engine "$engine_arg")
-if [ -n "$hosts" ]; then ensure_gnu_parallel; fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/book_parallel.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-if [ -f Skarvel.rc ]; then cp Skarvel.rc "$work/"; fi
+takes_depth=1
+parse_arguments "$@"
+[ ${#positional[@]} -eq 1 ] || usage
+book=${positional[0]}
+prepare_run "$book" book_parallel
 
 # The engine reads the book as records of the first line's length, as many as
 # fit in the file; the parts are runs of whole records of that length.

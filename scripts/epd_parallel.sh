@@ -21,35 +21,12 @@
 # The exit status is that of epd_solved.py (1 when a record was not searched).
 set -euo pipefail
 
-usage() {
-  sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
-  exit 2
-}
-
-suite="" seconds="" jobs="" engine_arg="" hosts=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    -j) jobs=${2:?}; shift 2 ;;
-    --engine) engine_arg=${2:?}; shift 2 ;;
-    --sshlogin) hosts=${2:?}; shift 2 ;;
-    -h | --help) usage ;;
-    -*) usage ;;
-    *)
-      if [ -z "$suite" ]; then suite=$1; elif [ -z "$seconds" ]; then seconds=$1; else usage; fi
-      shift
-      ;;
-  esac
-done
-[ -n "$suite" ] && [ -n "$seconds" ] || usage
-[ -f "$suite" ] || { echo "cannot read $suite" >&2; exit 2; }
-jobs=${jobs:-$(nproc 2>/dev/null || echo 2)}
 source "$(dirname "$0")/parallel_parts.sh"
-engine=$(resolve_engine "$engine_arg")
-if [ -n "$hosts" ]; then ensure_gnu_parallel; fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/epd_parallel.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-if [ -f Skarvel.rc ]; then cp Skarvel.rc "$work/"; fi
+parse_arguments "$@"
+[ ${#positional[@]} -eq 2 ] || usage
+suite=${positional[0]} seconds=${positional[1]}
+prepare_run "$suite" epd_parallel
 
 # Records are the lines the runner searches (blank lines it skips); each part
 # is a run of consecutive records.

@@ -3,11 +3,45 @@
 # parallel on the hosts given, and shows on standard error how many records
 # are finished.
 #
-# The caller sets: work (a directory holding the parts, which is where the
-# jobs run), engine (an absolute path), jobs, hosts (empty for this machine),
-# and calls run_parts MODE RESULT_SUFFIX TOTAL PART... -- EXTRA...
+# The caller parses its arguments with parse_arguments, calls prepare_run,
+# writes its parts into $work and runs them with run_parts.
 
 scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Prints the caller's opening comment as its usage and exits.
+usage() {
+  sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+  exit 2
+}
+
+# The options of both scripts; --depth only where takes_depth is set. The
+# other arguments are left in the array positional.
+parse_arguments() {
+  positional=() jobs="" engine_arg="" hosts="" depth=""
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      -j) jobs=${2:?}; shift 2 ;;
+      --engine) engine_arg=${2:?}; shift 2 ;;
+      --sshlogin) hosts=${2:?}; shift 2 ;;
+      --depth) [ -n "${takes_depth:-}" ] || usage; depth=${2:?}; shift 2 ;;
+      -*) usage ;;
+      *) positional+=("$1"); shift ;;
+    esac
+  done
+}
+
+# prepare_run INPUT NAME: checks the input, finds the engine (and GNU parallel
+# when hosts are given) and makes the working directory $work, removed at exit,
+# with the configuration of the current directory.
+prepare_run() {
+  [ -f "$1" ] || { echo "cannot read $1" >&2; exit 2; }
+  jobs=${jobs:-$(nproc 2>/dev/null || echo 2)}
+  engine=$(resolve_engine "$engine_arg")
+  if [ -n "$hosts" ]; then ensure_gnu_parallel; fi
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$2.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  if [ -f Skarvel.rc ]; then cp Skarvel.rc "$work/"; fi
+}
 
 # Reads the "done" lines of the jobs and keeps a progress line up to date.
 show_progress() {
