@@ -149,10 +149,12 @@ COLD void reportKingCapture(const Position& pos, Move m) {
     searchError = 1;
 }
 
+// Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
 COLD void reportZeroWord() {
     printf("XXXXXXXXXXXXXXXXXXXXXXXXXXXX nodes %" PRIu64 ", \n", nodes);
 }
 
+// Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
 COLD void reportUnknownPiece(const Position& pos, Move m, int piece) {
     printf("Error (not sure what happened1. piece=%d, nodes=%" PRIu64 ")\n", piece, nodes);
     displayBoard(pos, 0);
@@ -166,6 +168,7 @@ COLD void reportUnknownPiece(const Position& pos, Move m, int piece) {
     searchError = 1;
 }
 
+// Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
 COLD void reportUnknownPromotion(int special, int colour) {
     if (colour) {
         printf("Error(promotion): Special2 %d not recognized.\n", special);
@@ -177,6 +180,7 @@ COLD void reportUnknownPromotion(int special, int colour) {
 
 // The word as it stands when the capture is handled: its special field
 // already holds the saved status.
+// Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
 COLD void reportUnknownCapture(Move made) {
     char text[6];
     moveToText(text, made);
@@ -185,6 +189,7 @@ COLD void reportUnknownCapture(Move made) {
            moveSpecial(made));
 }
 
+// Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
 COLD void reportUnknownUnpromotion(int code, int colour) {
     if (colour)
         printf("Error(promotion2): Special4 %d not recognized.\n", code);
@@ -192,10 +197,12 @@ COLD void reportUnknownUnpromotion(int code, int colour) {
         printf("Error(unpromotion): Special3 %d not recognized.\n", code);
 }
 
+// Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
 COLD void reportUnknownPieceBack(int piece) {
     printf("Error (not sure what happened3. piece=%d)\n", piece);
 }
 
+// Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
 COLD void reportUnknownCaptureBack(int piece) {
     printf("Error (not sure what happened4. piece=%d)\n", piece);
 }

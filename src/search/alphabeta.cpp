@@ -258,6 +258,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         }
     }
 
+    // Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
     if (best > 200 && depth == PLY && rootDepth == PLY) {
         printf("in Spot J2; depth %d  alpha %d  beta %d  hashf %d  best %d:\n", depth, alpha, beta,
                hashf, best);
@@ -268,6 +269,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     }
     storeEntry(key, depth, hashf, alpha, hashf == BOUND_EXACT ? list[best] : 0);
     if (killerPly < KILLER_SLOTS) killers[killerPly] = childLine.moves[0];
+    // Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
     if (hashf == BOUND_EXACT && best < 200 && creditHistory(list[best], depth))
         printf("hist2 overflow n=%d\n", int(uint32_t(nodes)));
     return alpha;

@@ -108,6 +108,7 @@ int iterate(int depth, Position& pos, PvLine& line) {
     if (endSearch == SEARCH_RUNS && inPonder == 0) {
         if (!compareBoards(pos, mainBoard)) printf("Problem: Search has corrupted mainBoard\n");
         if (searchError) {
+            // Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
             printf("Search ErrorU back at root.\n");
             displayBoard(pos, 0);
             displayBoard(pos, 1);

@@ -44,6 +44,7 @@ void playToken(Conversion& c, const char* token) {
     bool unplayable = strcmp(coordinate, "NONE") == 0 || strcmp(coordinate, "MULT") == 0;
     if (unplayable || !parseUserMove(coordinate)) {
         // The game's later moves are still tried on the unchanged position.
+        // Fixed mark of a refused move: logs and scripts match it as it is; keep it byte for byte.
         printf("XXX%s/", token);
         c.failed = true;
     }
