@@ -39,9 +39,11 @@ void makeAndUnmake(const char* fen, Move word) {
     unmakeMove(pos, word);
 }
 
-// The game board set to fen, its legal moves as the root moves.
+// The game board set to fen, its legal moves as the root moves, the search's
+// clock started.
 void rootAt(const char* fen) {
     mainBoard = positionOf(fen);
+    startTime = readClock();
     Move list[MOVE_LIST_SIZE];
     const int n = genLegalMoves(mainBoard, list);
     for (int i = 0; i < n; ++i) rootMoves[i] = list[i];
