@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Builds both deliverables (skarvel and skarvel32) in release and runs every test.
+# Builds both deliverables (skarvel and skarvel32) and runs every test against
+# them, in release or in another preset of CMakePresets.json.
+#
+#   scripts/test.sh [preset]     (default: release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+preset=${1:-release}
 bash scripts/install_deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset release
-cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs" --timeout 1800
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$jobs"
+
+start=$(date +%s)
+ctest --preset "$preset" -j "$jobs" --timeout 1800
+echo "# $preset suite took $(( $(date +%s) - start )) s"
