@@ -2,18 +2,20 @@
 // game from it, and closing it at shutdown.
 #include "book/book.h"
 
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
+#include "book/book_internal.h"
 #include "game/game.h"
 #include "moves/moves.h"
+#include "platform/platform.h"
 
 char rcBookName[96] = "";
 int bookOpen = 0;
-int bookLineCount = 0;
+int64_t bookLineCount = 0;
 int bookRecordSize = 0;
-
-namespace {
 
 // The file is read as the bytes it stores, so that the record size measured on
 // the first line and the offsets of the later lines agree whatever the line
@@ -22,22 +24,47 @@ namespace {
 // Either kind works as long as every line of the file ends the same way.
 FILE* bookFile = nullptr;
 
-// Bytes the first line occupies, line end included (0 for an empty file).
-long firstLineBytes(FILE* file) {
-    long bytes = 0;
+namespace {
+
+// Bytes the first line occupies, line end included (0 for an empty file); -1
+// when no line end comes within a record the probe can read whole.
+int firstLineBytes(FILE* file) {
+    int bytes = 0;
     int c;
     while ((c = getc(file)) != EOF) {
-        ++bytes;
+        if (++bytes > BOOK_LINE_SIZE) return -1;
         if (c == '\n') break;
     }
     return bytes;
 }
 
+// The book cannot be played from: the fixed message, then why.
+int refuseBook(const char* reason) {
+    printf("Cannot open book2 file %s.\n", rcBookName);
+    if (rcBookName[0] == 0)
+        printf("# Skarvel.rc names no book file.\n");
+    else
+        printf("# %s: %s\n", rcBookName, reason);
+    if (bookFile) fclose(bookFile);
+    bookFile = nullptr;
+    bookOpen = 0;
+    return 1;
+}
+
 }  // namespace
+
+bool bookMoveText(const char* record, const char** text, size_t* length) {
+    size_t recordLength = strlen(record);
+    if (recordLength < size_t(BOOK_SCORE_WIDTH)) return false;
+    *text = record + BOOK_SCORE_WIDTH;
+    *length = recordLength - BOOK_SCORE_WIDTH;
+    return true;
+}
 
 int openBook() {
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;
+    dropBookIndex();
     bookLineCount = 0;
     bookRecordSize = 0;
     if (strcmp(rcBookName, "off") == 0) {
@@ -45,27 +72,28 @@ int openBook() {
         bookOpen = 0;
         return 1;
     }
-    bookFile = fopen(rcBookName, "rb");
-    if (!bookFile) {
-        printf("Cannot open book2 file %s.\n", rcBookName);
-        bookOpen = 0;
-        return 1;
-    }
-    bookRecordSize = int(firstLineBytes(bookFile));
-    long position = ftell(bookFile);
-    fseek(bookFile, 0, SEEK_END);
-    long fileSize = ftell(bookFile);
-    fseek(bookFile, position, SEEK_SET);
-    bookLineCount = bookRecordSize > 0 ? int(fileSize / bookRecordSize) : 0;
-    printf("#book %s has %d lines.\n", rcBookName, bookLineCount);
+    bookFile = openInputFile(rcBookName);
+    if (!bookFile) return refuseBook(strerror(errno));
+    // Records are reached by their offsets: a pipe or a device has none, and
+    // may never end.
+    const int64_t fileSize = regularFileSize(bookFile);
+    if (fileSize < 0) return refuseBook("not a regular file");
+    const int recordSize = firstLineBytes(bookFile);
+    if (recordSize < 0) return refuseBook("first line longer than 255 characters");
+    if (ferror(bookFile)) return refuseBook(strerror(errno));
+    bookRecordSize = recordSize;
+    bookLineCount = bookRecordSize > 0 ? fileSize / bookRecordSize : 0;
+    printf("#book %s has %" PRId64 " lines.\n", rcBookName, bookLineCount);
     bookOpen = 1;
+    if (!buildBookIndex())
+        printf("# No index for book %s: every probe reads it from the start.\n", rcBookName);
     return 0;
 }
 
-bool readBookRecord(int index, char* line) {
+bool readBookRecord(int64_t index, char* line) {
     line[0] = 0;
     if (!bookFile || index < 0 || index >= bookLineCount) return false;
-    if (fseek(bookFile, long(index) * bookRecordSize, SEEK_SET) != 0) return false;
+    if (!seekFile(bookFile, index * bookRecordSize)) return false;
     if (!fgets(line, BOOK_LINE_SIZE, bookFile)) {
         line[0] = 0;
         return false;
@@ -73,34 +101,42 @@ bool readBookRecord(int index, char* line) {
     return true;
 }
 
-int probeBook() {
-    if (!bookOpen) return 0;
-    const size_t n = strlen(gameRecord);
+bool scanBookBlock(const char* game, BookBlock* block) {
+    const size_t n = strlen(game);
     char line[BOOK_LINE_SIZE];
-
     // The move text of a line starts after its score columns; it continues the
     // game when the game's moves so far are its first n characters.
-    auto continuesGame = [n](const char* record) {
-        if (strlen(record) < size_t(BOOK_SCORE_WIDTH)) return false;
-        return strncmp(record + BOOK_SCORE_WIDTH, gameRecord, n) == 0;
+    auto continuesGame = [n, game](const char* record) {
+        const char* text;
+        size_t length;
+        return bookMoveText(record, &text, &length) && strncmp(text, game, n) == 0;
     };
-
-    int first = -1;
-    for (int i = 0; i < bookLineCount; ++i) {
+    int64_t first = -1;
+    for (int64_t i = 0; i < bookLineCount; ++i) {
         if (!readBookRecord(i, line)) break;
         if (continuesGame(line)) {
             first = i;
             break;
         }
     }
-    if (first < 0) return 0;
-    int last = first;
+    if (first < 0) return false;
+    int64_t last = first;
     while (last + 1 < bookLineCount && readBookRecord(last + 1, line) && continuesGame(line))
         ++last;
+    *block = BookBlock{first, last};
+    return true;
+}
+
+int probeBook() {
+    if (!bookOpen) return 0;
+    BookBlock block;
+    if (!findBookBlock(gameRecord, &block)) return 0;
+    const size_t n = strlen(gameRecord);
 
     // Every line of the block has the same chance.
-    unsigned span = unsigned(last - first + 1);
-    int chosen = first + int(random32() % span);
+    const uint64_t span = uint64_t(block.last - block.first + 1);
+    const int64_t chosen = block.first + int64_t(random32() % span);
+    char line[BOOK_LINE_SIZE];
     readBookRecord(chosen, line);
     int score = 0;
     char scoreText[BOOK_SCORE_WIDTH + 1];
@@ -108,7 +144,8 @@ int probeBook() {
     scoreText[BOOK_SCORE_WIDTH] = 0;
     sscanf(scoreText, "%d", &score);
     const char* moveText = line + BOOK_SCORE_WIDTH;
-    printf("matches on lines %d to %d. chose %d\n", first, last, chosen);
+    printf("matches on lines %" PRId64 " to %" PRId64 ". chose %" PRId64 "\n", block.first,
+           block.last, chosen);
     printf("Book line: %d %s\n", score, moveText);
 
     // The continuation is the rest of the line from the next book move on.
@@ -128,6 +165,7 @@ int probeBook() {
 void closeBook() {
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;
+    dropBookIndex();
     bookOpen = 0;
     bookLineCount = 0;
     printf("Opening book closed.\n");

@@ -8,14 +8,16 @@
 // as one block.
 #pragma once
 
+#include <cstdint>
+
 constexpr int BOOK_LINE_SIZE = 256;  // a book line is read as at most 255 characters
 constexpr int BOOK_SCORE_WIDTH = 7;  // score columns in front of the moves
 
 // The book file's name ("" when none); written by the shell's configuration reading.
 extern char rcBookName[96];
-extern int bookOpen;        // 1 while the book file is open; written by book.cpp
-extern int bookLineCount;   // lines in the book (0 when none is open); written by book.cpp
-extern int bookRecordSize;  // bytes of one line, line end included; written by book.cpp
+extern int bookOpen;           // 1 while the book file is open; written by book.cpp
+extern int64_t bookLineCount;  // lines in the book (0 when none is open); written by book.cpp
+extern int bookRecordSize;     // bytes of one line, line end included; written by book.cpp
 
 int openBook();   // uses rcBookName; 0 when the book is open
 int probeBook();  // 1 when a book move was played on mainBoard and announced
@@ -24,4 +26,21 @@ int upgradeBook();  // writes NAME.upg.txt; 0 on success
 
 // Reads record index of the open book into line (BOOK_LINE_SIZE characters).
 // False when no book is open or the record cannot be read (line is then empty).
-bool readBookRecord(int index, char* line);
+bool readBookRecord(int64_t index, char* line);
+
+// The block a probe chooses from: the first line whose moves begin with the
+// game's moves so far, and the last of the lines that follow it without a gap
+// and begin so too. False when no line continues the game.
+struct BookBlock {
+    int64_t first;
+    int64_t last;
+};
+// Through the index built when the book was opened (a few record reads).
+bool findBookBlock(const char* game, BookBlock* block);
+// Line by line from the start of the book; the index must agree with it.
+bool scanBookBlock(const char* game, BookBlock* block);
+
+// The index: the book as runs of lines in ascending order of their move text.
+// Built by openBook; false when it could not be built (the probe then scans).
+bool buildBookIndex();
+void dropBookIndex();

@@ -1,12 +1,15 @@
 // The book upgrade: every line of the open book is played from the start
 // position, the position reached is searched briefly, and the line is written
 // again with the score in front of it into NAME.upg.txt.
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "book/book.h"
 #include "game/game.h"
 #include "moves/moves.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 namespace {
@@ -37,24 +40,31 @@ void playBookLine(const char* line) {
 int upgradeBook() {
     char outName[sizeof rcBookName + 16];
     snprintf(outName, sizeof outName, "%s.upg.txt", rcBookName);
-    // Written as the bytes it stores, like the book is read: each output line
-    // is the input line, line end included, behind a 7-column score.
-    FILE* out = fopen(outName, "wb");
+    // Nothing is written next to a directory's name; a failure leaves the
+    // book as it was, open and playable.
+    FILE* out = nullptr;
+    if (isDirectory(rcBookName))
+        errno = EISDIR;
+    else
+        // Written as the bytes it stores, like the book is read: each output
+        // line is the input line, line end included, behind a 7-column score.
+        out = fopen(outName, "wb");
     if (!out) {
+        const int error = errno;
         printf("Error: Cannot write file to upgrade book2 file %s.\n", rcBookName);
-        bookOpen = 0;
-        bookLineCount = 0;
+        printf("# %s: %s\n", isDirectory(rcBookName) ? rcBookName : outName, strerror(error));
         return 1;
     }
     const double savedMinutes = controlMinutes;
     const int savedMoves = controlMoves;
     const int savedIncrement = increment;
 
-    // A quit or exit during the upgrade ends it after the line under search.
+    // A quit, exit or ? during the upgrade ends it after the line under search.
     char line[BOOK_LINE_SIZE];
-    for (int i = 0; i < bookLineCount && !exitProgram; ++i) {
+    beginToolRun();
+    for (int64_t i = 0; i < bookLineCount && !toolRunInterrupted(); ++i) {
         readBookRecord(i, line);
-        printf("i=%d %s\n", i, line);
+        printf("i=%" PRId64 " %s\n", i, line);
         playBookLine(line);
         displayBoard(mainBoard, 1);
         comptime = UPGRADE_SECONDS;
@@ -73,7 +83,8 @@ int upgradeBook() {
         printf("next\n");
     }
 
-    fclose(out);
+    // Lines that never reached the disk (a full one) are reported.
+    if (int error = closeOutputFile(out)) printf("# %s: %s\n", outName, strerror(error));
     controlMinutes = savedMinutes;
     controlMoves = savedMoves;
     increment = savedIncrement;

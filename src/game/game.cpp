@@ -6,6 +6,7 @@
 // The start values stand in resetGameState alone, which runs once before main.
 int exitProgram, inSearch, endSearch, inPonder, forceMode, computerColor;
 int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold;
+int interruptRequested;
 
 double comptime;
 int controlMoves;
@@ -33,6 +34,7 @@ void resetGameState() {
     kibitzMode = 0;
     fixedDepth = 0;
     resignThreshold = 0;
+    interruptRequested = 0;
     controlMoves = 40;
     controlMinutes = 5.0;
     comptime = controlMinutes * 60;

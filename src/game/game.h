@@ -48,17 +48,18 @@ enum SearchStop : int {
 constexpr int NO_SIDE = 2;  // computerColor when the engine plays neither colour
 
 // ---- Control flags and modes (written by the shell's commands and by think) ----
-extern int exitProgram;      // 1 ends the main loop after the current pass; shell commands
-extern int inSearch;         // 0 idle; iteration number while think searches; 3 calibration
-extern int endSearch;        // a SearchStop; shell commands, the clock poll, think
-extern int inPonder;         // 1 while think ponders
-extern int forceMode;        // 1: the engine plays no move of its own; shell commands, think
-extern int computerColor;    // 0 white, 1 black, NO_SIDE; shell commands
-extern int ponderMode;       // 0 easy, 1 hard, 2 hard and a ponder search is due; shell, think
-extern int postMode;         // print thinking lines; shell commands
-extern int kibitzMode;       // send kibitz lines; shell commands and configuration
-extern int fixedDepth;       // 0 or the iteration limit in plies; sd, EPD sd, bench
-extern int resignThreshold;  // centipawns; the configuration
+extern int exitProgram;         // 1 ends the main loop after the current pass; shell commands
+extern int inSearch;            // 0 idle; iteration number while think searches; 3 calibration
+extern int endSearch;           // a SearchStop; shell commands, the clock poll, think
+extern int inPonder;            // 1 while think ponders
+extern int forceMode;           // 1: the engine plays no move of its own; shell commands, think
+extern int computerColor;       // 0 white, 1 black, NO_SIDE; shell commands
+extern int ponderMode;          // 0 easy, 1 hard, 2 hard and a ponder search is due; shell, think
+extern int postMode;            // print thinking lines; shell commands
+extern int kibitzMode;          // send kibitz lines; shell commands and configuration
+extern int fixedDepth;          // 0 or the iteration limit in plies; sd, EPD sd, bench
+extern int resignThreshold;     // centipawns; the configuration
+extern int interruptRequested;  // set by "?"; a tool run that sees it ends (search/tool_runs.cpp)
 
 // ---- Clock and time control (written by the shell's commands, the clock and think) ----
 extern double comptime;        // engine's remaining clock time in seconds

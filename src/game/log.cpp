@@ -1,10 +1,17 @@
 // The print routine over the engine's three outputs.
 #include "game/log.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 FILE* logstream = nullptr;
 FILE* analysisStream = nullptr;
+char logFileName[15] = "SkarvelABC.log";
+
+void reportLogFailure(int error) {
+    printf("# Cannot write log file %s: %s\n", logFileName, strerror(error));
+}
 
 void logPrintf(int mask, const char* format, ...) {
     FILE* destinations[3] = {stdout, logstream, analysisStream};
@@ -12,7 +19,14 @@ void logPrintf(int mask, const char* format, ...) {
         if (!(mask & (1 << i)) || !destinations[i]) continue;
         va_list args;
         va_start(args, format);
-        vfprintf(destinations[i], format, args);
+        int written = vfprintf(destinations[i], format, args);
         va_end(args);
+        // A log the disk stops taking (full) is given up with a message, once.
+        if (i == 1 && written < 0) {
+            int error = errno;
+            fclose(logstream);
+            logstream = nullptr;
+            reportLogFailure(error);
+        }
     }
 }

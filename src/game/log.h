@@ -16,3 +16,9 @@ enum LogDestination : int {
 extern FILE* logstream;       // the log file, or nullptr; written by the shell's createLogFile
 extern FILE* analysisStream;  // the EPD result file, or nullptr; written by the EPD runner
 void logPrintf(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The log file's name, made unique by its two random letters (the 7th and 8th
+// characters); written by the shell's createLogFile.
+extern char logFileName[15];
+// A log that the disk stopped taking (a full one): says so, naming the file
+// and the reason. logPrintf gives up such a log at its first failed write.
+void reportLogFailure(int error);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ int inputEnd = 0;
 bool endOfInput = false;   // nothing more will come from the descriptor
 bool readFailed = false;   // the end came from a read error, not from end of file
 bool endReported = false;  // readInputLine has returned -1 once
+// The head of an overlong line was refused; its rest is dropped on arrival.
+bool droppingLine = false;
 
 // SIGTERM is blocked except while the engine waits in ppoll, so a request
 // that arrives just before a blocking wait still interrupts it.
@@ -36,11 +39,26 @@ int heldBytes() {
     return inputEnd - inputStart;
 }
 
+// Drops the rest of a refused overlong line as it arrives: everything up to
+// and including its line end.
+void dropRefusedRest() {
+    if (!droppingLine || heldBytes() == 0) return;
+    const char* text = inputBuffer + inputStart;
+    const void* end = memchr(text, '\n', size_t(heldBytes()));
+    if (!end) {
+        inputStart = inputEnd;
+        return;
+    }
+    inputStart += int(static_cast<const char*>(end) - text) + 1;
+    droppingLine = false;
+}
+
 // A line can be handed out without waiting: a newline is held, or the held
-// text already fills a whole line.
+// text is already longer than a line may be (the line is then refused).
 bool lineHeld() {
+    dropRefusedRest();
     int held = heldBytes();
-    return held >= MAX_LINE_CHARS ||
+    return held > MAX_LINE_CHARS ||
            (held > 0 && memchr(inputBuffer + inputStart, '\n', size_t(held)) != nullptr);
 }
 
@@ -98,8 +116,9 @@ bool readOnce() {
 
 int readInputLine(char* buf, int size) {
     buf[0] = 0;
-    // Wait until a line is held or the input has ended.
-    while (!lineHeld() && heldBytes() < size - 1 && !endOfInput) {
+    const int limit = size - 1;
+    // Wait until a line is held (or known to be too long) or the input has ended.
+    while (!lineHeld() && heldBytes() <= limit && !endOfInput) {
         if (waitReadable(-1)) readOnce();
     }
     int held = heldBytes();
@@ -107,17 +126,23 @@ int readInputLine(char* buf, int size) {
         endReported = true;
         return -1;
     }
-    // Up to and including the newline; a longer line is handed out in pieces
-    // of size - 1 characters, the rest following as the next line(s).
     const char* text = inputBuffer + inputStart;
-    int n = 0;
-    while (n < held && n < size - 1) {
-        if (text[n++] == '\n') break;
+    const char* end = static_cast<const char*>(memchr(text, '\n', size_t(held)));
+    const int chars = end ? int(end - text) : held;  // the line end not counted
+    const bool tooLong = chars > limit;
+    // The line end is kept when it fits.
+    const int n = tooLong ? limit : end && chars < limit ? chars + 1 : chars;
+    for (int i = 0; i < n; ++i) {
+        // A NUL byte reads as a blank, so it cannot hide the words after it.
+        buf[i] = text[i] == 0 ? ' ' : text[i];
     }
-    memcpy(buf, text, size_t(n));
     buf[n] = 0;
-    inputStart += n;
-    return n;
+    inputStart += end ? chars + 1 : chars;
+    if (!tooLong) return n;
+    // Refused whole: a cut line would carry out a command nobody sent. What
+    // is held of it is gone now, the rest goes as it arrives.
+    droppingLine = end == nullptr && !endOfInput;
+    return 0;
 }
 
 int inputBytesWaiting() {
@@ -128,6 +153,50 @@ int inputBytesWaiting() {
     // itself is reported once, so the reader can react to it.
     if (endOfInput) return heldBytes() > 0 ? heldBytes() : 1;
     return 0;
+}
+
+FILE* openInputFile(const char* name) {
+    FILE* file = fopen(name, "rb");
+    if (!file) return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
+}
+
+bool isDirectory(const char* name) {
+    struct stat info;
+    return stat(name, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int64_t regularFileSize(FILE* file) {
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return int64_t(info.st_size);
+}
+
+static_assert(sizeof(off_t) == 8, "file offsets of 64 bits in both builds");
+
+bool seekFile(FILE* file, int64_t offset) {
+    return fseeko(file, off_t(offset), SEEK_SET) == 0;
+}
+
+int closeOutputFile(FILE* file) {
+    // A failed write leaves the stream's error mark; fflush tries the rest
+    // again and sets errno for it.
+    errno = 0;
+    const bool failed = fflush(file) != 0 || ferror(file);
+    int error = errno;
+    if (fclose(file) != 0 && !failed) return errno != 0 ? errno : EIO;
+    if (failed) return error != 0 ? error : EIO;
+    return 0;
+}
+
+bool inputEndReached() {
+    return endOfInput && heldBytes() == 0;
 }
 
 bool inputReadFailed() {
@@ -148,7 +217,11 @@ void* allocateLargeBlock(size_t bytes) {
     if (bytes == 0 || bytes > SIZE_MAX - hugePage) return nullptr;
     const size_t rounded = (bytes + hugePage - 1) & ~(hugePage - 1);
     void* block = aligned_alloc(hugePage, rounded);
-    if (!block) return nullptr;
+    if (!block) {
+        // Rounding up may pass what one block can be (2 GB less a byte in
+        // the 32-bit build) where the size asked for still fits.
+        return calloc(1, bytes);
+    }
 #ifdef MADV_HUGEPAGE
     madvise(block, rounded, MADV_HUGEPAGE);
 #endif

@@ -6,24 +6,48 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
-// Longest input line handed out in one piece (the ring's slot size less one).
+// Longest input line handed out (the ring's slot size less one), its line end
+// not counted.
 constexpr int MAX_LINE_CHARS = 511;
 
-// Reads one line of at most size - 1 characters (the newline kept when it fits)
-// into buf, NUL-terminated; blocks until a line is there. A longer line comes
-// out in pieces of size - 1 characters; a last line without newline counts as
-// a line. Returns the number of characters stored, or -1 at end of input, on a
-// read error or after a termination request (buf is then an empty string);
+// Reads one line of at most size - 1 characters into buf, NUL-terminated, the
+// newline kept when it fits; blocks until a line is there. A NUL byte in the
+// line is handed out as a blank. A last line without newline counts as a
+// line. A longer line is refused whole: 0 is returned, buf holds its first
+// size - 1 characters (for a message only), and the line is dropped up to and
+// including its line end, also the part still to come. Returns the number of characters stored, or
+// -1 at end of input, on a read error or after a termination request (buf is then an empty string);
 // after that it returns -1 at once on every call.
 int readInputLine(char* buf, int size);
 
 // Never blocks. Positive when readInputLine (with a buffer of MAX_LINE_CHARS
-// + 1) would return at once: a complete line is held in the engine's own
-// buffer, or the descriptor had bytes that completed one, or the input has
-// ended and that is not yet reported. 0 otherwise: also for a partial line
+// + 1) would return at once: a complete line (or more than a line may hold)
+// is in the engine's own buffer, or the descriptor had bytes that completed
+// one, or the input has ended and that is not yet reported. 0 otherwise: also for a partial line
 // still waiting for its end, and forever once the end has been reported.
 int inputBytesWaiting();
+
+// Opens a file to read its bytes. nullptr with errno set when it cannot be
+// opened, also for a directory (EISDIR): nothing is read from or written next
+// to a directory's name.
+FILE* openInputFile(const char* name);
+// True when the name is that of a directory.
+bool isDirectory(const char* name);
+// Size in bytes of an open regular file; -1 for anything else (a pipe, a
+// device), whose records cannot be reached by their offsets.
+int64_t regularFileSize(FILE* file);
+// Moves to a byte offset of an open file, also past 2 GB in the 32-bit build.
+bool seekFile(FILE* file, int64_t offset);
+
+// Closes a file that was written; 0 when all its text reached it, else the
+// error number of the write or close that failed (a full disk: ENOSPC).
+int closeOutputFile(FILE* file);
+
+// True when the input has ended and every line before its end has been
+// handed out: what readInputLine would report next is the end itself.
+bool inputEndReached();
 
 // True when the end of the input came from a failed read.
 bool inputReadFailed();

@@ -49,6 +49,17 @@ extern void (*inputPollHook)();
 // by think early in a game. Set by the shell's setStateDefaults (nullptr: no book).
 extern int (*bookMoveHook)();
 
+// ---- Tool runs (EPD suite, game-file conversion, book upgrade) ----
+// Called as a tool run begins: a "?" from before it does not end it.
+void beginToolRun();
+// Called between two records of a tool run: carries out the input waiting
+// through inputPollHook, with the commands that need an idle engine held back
+// until the run is over as during a search, and says whether the run must
+// end: after an explicit quit or exit, or a "?". The end of the input does not
+// end the run: it is left for the main loop, which ends the engine once the
+// run is over.
+bool toolRunInterrupted();
+
 // ---- Game start and end ----
 // A new game from the start position: the engine plays black on a full clock,
 // the tables and the move history are cleared.

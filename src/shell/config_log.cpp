@@ -1,4 +1,5 @@
 // Configuration file and log: readRcFile, parseRcLine and createLogFile.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "shell/engine_state.h"
 
 int64_t rcHashEntries = 0;
+int rcHashMegabytes = 0;
 
 namespace {
 
@@ -28,6 +30,14 @@ void parseRcLine(const char* line) {
     int number = parseNumber(value);
 
     if (strcmp(option, "book") == 0) {
+        // A name with blanks is refused rather than taken by its first word,
+        // which would open some other file.
+        const TextWord name = wordAt(line, 1);
+        if (wordAt(line, 2).length > 0) {
+            printf("Error (book name holds a blank): %.*s\n", int(strcspn(name.start, "\r\n")),
+                   name.start);
+            return;
+        }
         // A name that does not fit is refused rather than cut: a cut name
         // would open some other file.
         if (strlen(value) >= sizeof rcBookName) {
@@ -47,6 +57,7 @@ void parseRcLine(const char* line) {
             printf("# Hash size %d MB gives no table, using the default of %d MB.\n", number,
                    DEFAULT_HASH_MB);
         rcHashEntries = number > 0 ? int64_t(number) * 1000000 / ENTRY_BYTES : 0;
+        rcHashMegabytes = number > 0 ? number : 0;
     } else if (strcmp(option, "kibitz") == 0) {
         kibitzMode = 1;
         printf("tellics kibitz kibitz is on.\n");
@@ -86,17 +97,30 @@ int readRcFile() {
 }
 
 int createLogFile() {
-    char name[] = "SkarvelABC.log";
-    name[7] = char('A' + secureRandom32() % 26);
-    name[8] = char('A' + secureRandom32() % 26);
-    printf("logfile=%s\n", name);
-    logstream = fopen(name, "w");
-    if (!logstream) {
-        printf("Cannot create log file.\n");
-        return 1;
+    logFileName[7] = char('A' + secureRandom32() % 26);
+    logFileName[8] = char('A' + secureRandom32() % 26);
+    printf("logfile=%s\n", logFileName);
+    logstream = fopen(logFileName, "w");
+    int error = errno;
+    if (logstream) {
+        int year, month, day;
+        localDate(&year, &month, &day);
+        fprintf(logstream, "[Date \"%d.%d.%d\"]\n", year, month, day);
+        // The header goes out at once, so a disk that takes nothing (a full
+        // one) is found now and not only when the log is closed.
+        if (fflush(logstream) == 0) return 0;
+        error = errno;
+        fclose(logstream);
+        logstream = nullptr;
     }
-    int year, month, day;
-    localDate(&year, &month, &day);
-    fprintf(logstream, "[Date \"%d.%d.%d\"]\n", year, month, day);
-    return 0;
+    printf("Cannot create log file.\n");
+    printf("# %s: %s\n", logFileName, strerror(error));
+    return 1;
+}
+
+void closeLogFile() {
+    if (!logstream) return;
+    int error = closeOutputFile(logstream);
+    logstream = nullptr;
+    if (error) reportLogFailure(error);
 }

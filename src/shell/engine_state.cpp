@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 CommandBuffer commandBuffer;
@@ -31,4 +32,8 @@ void ringWrite(const char* line) {
     // Catching up with the reader makes the ring look empty: the unread lines are lost.
     if (commandBuffer.cmdWrite == commandBuffer.cmdRead)
         printf("# Error: Command buffer overflow.\n");
+}
+
+void reportOverlongLine(const char* head) {
+    printf("Error (line longer than %d characters): %.32s...\n", MAX_LINE_CHARS, head);
 }

@@ -23,6 +23,9 @@ extern CommandBuffer commandBuffer;
 // Stores a line read from input in slot cmdWrite and advances it (overflow message).
 void ringWrite(const char* line);
 bool ringEmpty();
+// Answers a line that readInputLine refused for its length (it returned 0 and
+// left the line's head in head); nothing of it is carried out.
+void reportOverlongLine(const char* head);
 
 // ---- Start-up, main loop, shutdown ----
 // The game state back to its start values (resetGameState), the start
@@ -39,8 +42,10 @@ int inputAvailable();
 
 // ---- Configuration and log ----
 extern int64_t rcHashEntries;        // transposition-table entry count from the configuration
+extern int rcHashMegabytes;          // the size it was given in, megabytes (0 when none)
 constexpr int DEFAULT_HASH_MB = 64;  // table size when the configuration gives none
 constexpr int64_t DEFAULT_HASH_ENTRIES = int64_t(DEFAULT_HASH_MB) * 1000000 / 24;
 int readRcFile();
 void parseRcLine(const char* line);
 int createLogFile();
+void closeLogFile();  // at shutdown; a log that did not reach the disk is reported

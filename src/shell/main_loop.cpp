@@ -14,8 +14,13 @@ namespace {
 // out again and the loop never waits on a closed input.
 void readCommandLine() {
     char line[LINE_SIZE];
-    if (readInputLine(line, LINE_SIZE) < 0) {
+    const int n = readInputLine(line, LINE_SIZE);
+    if (n < 0) {
         ringWrite("quit\n");
+        return;
+    }
+    if (n == 0) {
+        reportOverlongLine(line);
         return;
     }
     ringWrite(line);
@@ -57,10 +62,7 @@ void shutDown() {
     logPrintf(LOG_CONSOLE_AND_FILE, "#Book closed.\n");
     freeTable();
     logPrintf(LOG_CONSOLE_AND_FILE, "#closed trantable.\n");
-    if (logstream) {
-        fclose(logstream);
-        logstream = nullptr;
-    }
+    closeLogFile();
     logPrintf(LOG_CONSOLE_AND_FILE, "#closed logstream. bye!\n");
 }
 
@@ -69,7 +71,14 @@ void shutDown() {
 int runEngine() {
     startUp();
     int64_t entries = rcHashEntries > 0 ? rcHashEntries : DEFAULT_HASH_ENTRIES;
-    if (!allocateTable(entries)) {
+    bool allocated = allocateTable(entries);
+    if (!allocated && entries != DEFAULT_HASH_ENTRIES) {
+        // A size this build or this machine cannot hold: play on with the default.
+        printf("# Not enough memory for a hash table of %d MB, using the default of %d MB.\n",
+               rcHashMegabytes, DEFAULT_HASH_MB);
+        allocated = allocateTable(DEFAULT_HASH_ENTRIES);
+    }
+    if (!allocated) {
         printf("Not enough memory to allocate buffer\n");
         return 1;
     }

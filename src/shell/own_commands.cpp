@@ -77,9 +77,19 @@ constexpr NamedPosition namedPositions[] = {
 
 // Reads the file-name argument of a command; a name longer than the argument
 // buffer is refused with a message (false), never cut into another file's name.
-bool fileArgument(const CommandLine& command, char* out, int outSize) {
-    if (commandArgument(command, 0, ArgKind::File, out, outSize)) return true;
-    printf("Error (%s): file name too long, at most 63 characters.\n", command.word);
+// The command takes `words` arguments, the file name among them: a word more
+// means a name with blanks, refused rather than taken by its first word, which would
+// read or write some other file.
+bool fileArgument(const CommandLine& command, int words, char* out, int outSize) {
+    if (!commandArgument(command, 0, ArgKind::File, out, outSize)) {
+        printf("Error (%s): file name too long, at most 63 characters.\n", command.word);
+        return false;
+    }
+    if (command.leadingBlanks || command.argumentCount <= words) return true;
+    const char* text = command.arguments[0].start;
+    printf("Error (%s): file name holds a blank: %.*s\n", command.word, int(strcspn(text, "\r\n")),
+           text);
+    out[0] = 0;
     return false;
 }
 
@@ -171,7 +181,7 @@ void cmdEpdscore(const CommandLine& command) {
     if (deferDuringSearch()) return;
     char fileName[64];
     char secondsWord[64];
-    if (!fileArgument(command, fileName, sizeof fileName)) return;
+    if (!fileArgument(command, 2, fileName, sizeof fileName)) return;
     commandArgument(command, 1, ArgKind::Plain, secondsWord, sizeof secondsWord);
     double seconds = parseNumber(secondsWord);
     if (seconds < 0.05) seconds = 1.0;
@@ -181,7 +191,7 @@ void cmdEpdscore(const CommandLine& command) {
 void cmdBook(const CommandLine& command) {
     if (deferDuringSearch()) return;
     char fileName[64];
-    if (!fileArgument(command, fileName, sizeof fileName)) return;
+    if (!fileArgument(command, 1, fileName, sizeof fileName)) return;
     convertGameFile(fileName);
 }
 

@@ -17,7 +17,12 @@ void pollInput() {
     // comes, before the search goes on.
     while (inputAvailable()) {
         char staging[LINE_SIZE];
-        if (readInputLine(staging, LINE_SIZE) < 0) {
+        const int n = readInputLine(staging, LINE_SIZE);
+        if (n == 0) {
+            reportOverlongLine(staging);
+            continue;
+        }
+        if (n < 0) {
             // The input is over: end as on quit. The reader reports its end
             // only once, so this never repeats and the poll never spins.
             if (inputReadFailed()) printf("Error! Error with ReadInput\n");

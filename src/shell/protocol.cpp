@@ -18,6 +18,14 @@ int numberArgument(const CommandLine& command, ArgKind kind) {
     return parseNumber(word);
 }
 
+// A move in coordinate notation is four characters, two square names, and
+// for a promotion the piece letter: anything after that is no part of a move,
+// so e7e5junk is refused rather than played as e7e5.
+bool isMoveText(const char* word) {
+    const size_t length = strlen(word);
+    return length == 4 || (length == 5 && strchr("qrbn", word[4]) != nullptr);
+}
+
 }  // namespace
 
 void cmdXboard(const CommandLine&) {
@@ -85,6 +93,7 @@ void cmdGo(const CommandLine&) {
 
 void cmdQuestion(const CommandLine&) {
     endSearch = STOP_NOW;
+    interruptRequested = 1;
 }
 
 void cmdTime(const CommandLine& command) {
@@ -208,7 +217,7 @@ void cmdUsermove(const CommandLine& command) {
     startTime = readClock();
     char word[64];
     commandArgument(command, 0, ArgKind::Plain, word, sizeof word);
-    if (parseUserMove(word)) return;
+    if (isMoveText(word) && parseUserMove(word)) return;
     printf("Error(illegal move): %s\n", word);
     displayBoard(mainBoard, 1);
     Move list[MOVE_LIST_SIZE];

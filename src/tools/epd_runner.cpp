@@ -1,10 +1,12 @@
 // The EPD test-suite runner: every record of a suite is searched for a fixed
 // time and its result line goes to the console, the log and NAME.ban.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "game/game.h"
 #include "moves/moves.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "tools/tools.h"
 
@@ -38,18 +40,23 @@ void startRecordGame() {
 }  // namespace
 
 int runEpdSuite(const char* fileName, double seconds) {
-    FILE* suite = fopen(fileName, "r");
+    FILE* suite = openInputFile(fileName);
     if (!suite) {
+        const int error = errno;
         logPrintf(LOG_CONSOLE_AND_FILE, "Cannot open EPD file.\n");
+        logPrintf(LOG_CONSOLE_AND_FILE, "# %s: %s\n", fileName, strerror(error));
         return 1;
     }
     // The result file is named after the suite; a name that does not fit is
     // refused rather than cut into the name of another file.
     char resultName[TOOL_NAME_SIZE];
     int length = snprintf(resultName, sizeof resultName, "%s.ban", fileName);
+    errno = ENAMETOOLONG;
     FILE* result = length < int(sizeof resultName) ? fopen(resultName, "w") : nullptr;
     if (!result) {
+        const int error = errno;
         printf("Cannot create log file.\n");
+        printf("# %s.ban: %s\n", fileName, strerror(error));
         fclose(suite);
         return 1;
     }
@@ -60,8 +67,10 @@ int runEpdSuite(const char* fileName, double seconds) {
     inSearch = 1;
     mainBoard.gamePly = RUN_START_PLY;
     char line[EPD_LINE_SIZE];
-    // A quit or exit during the run ends it after the record under search.
-    while (!exitProgram && fgets(line, sizeof line, suite)) {
+    // A quit, exit or ? ends the run after the record under search; input
+    // is also taken between records that are not searched at all.
+    beginToolRun();
+    while (!toolRunInterrupted() && fgets(line, sizeof line, suite)) {
         if (mainBoard.gamePly > MAX_RUN_PLY) mainBoard.gamePly = RUN_START_PLY;
         if (strlen(line) < 2) continue;
         logPrintf(LOG_CONSOLE_AND_FILE, "\n%s", line);
@@ -94,8 +103,9 @@ int runEpdSuite(const char* fileName, double seconds) {
         ++mainBoard.gamePly;
     }
 
-    fclose(result);
     analysisStream = nullptr;
+    // Results that never reached the disk (a full one) are reported.
+    if (int error = closeOutputFile(result)) printf("# %s: %s\n", resultName, strerror(error));
     fclose(suite);
     logPrintf(LOG_CONSOLE_AND_FILE, "Done EPD\n");
     inSearch = 0;

@@ -1,11 +1,13 @@
 // Game-file conversion: games in move-text form are replayed on mainBoard and
 // every game whose first 30 half-moves can be played gives one book line, its
 // gameRecord after 30 plies, in NAME.txt.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "game/game.h"
 #include "moves/moves.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "tools/tools.h"
 
@@ -109,9 +111,11 @@ void processMoveLine(Conversion& c, const char* line) {
 }  // namespace
 
 int convertGameFile(const char* fileName) {
-    FILE* in = fopen(fileName, "r");
+    FILE* in = openInputFile(fileName);
     if (!in) {
+        const int error = errno;
         printf("Cannot open file %s\n", fileName);
+        printf("# %s: %s\n", fileName, strerror(error));
         return 1;
     }
     // The output is named after the input; a name that does not fit the
@@ -125,7 +129,9 @@ int convertGameFile(const char* fileName) {
     }
     FILE* out = fopen(outName, "w");
     if (!out) {
+        const int error = errno;
         printf("Error: Cannot write file to file %s.\n", outName);
+        printf("# %s: %s\n", outName, strerror(error));
         fclose(in);
         return 1;
     }
@@ -136,7 +142,9 @@ int convertGameFile(const char* fileName) {
     newGame();
     Conversion c{out, false, false, false};
     char line[GAME_LINE_SIZE];
-    while (fgets(line, sizeof line, in)) {
+    // A quit, exit or ? stops the conversion between two lines.
+    beginToolRun();
+    while (!toolRunInterrupted() && fgets(line, sizeof line, in)) {
         if (line[0] == '[') {
             if (line[1] == 'N') printf("%s", line);
             newGame();
@@ -149,7 +157,8 @@ int convertGameFile(const char* fileName) {
     }
 
     fclose(in);
-    fclose(out);
+    // Lines that never reached the disk (a full one) are reported.
+    if (int error = closeOutputFile(out)) printf("# %s: %s\n", outName, strerror(error));
     newGame();
     return 0;
 }

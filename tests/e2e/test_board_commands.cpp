@@ -54,7 +54,7 @@ TEST(BoardCommands, SetboardOfTheStartPositionPrintsTheDisplay) {
 
 TEST(BoardCommands, DisplayAfterSetboardShowsTheNewPosition) {
     EngineProcess engine;
-    std::string out = converse(engine, "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nd\n");
+    std::string out = converse(engine, "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\n");
     EXPECT_NE(out.find("FEN: 4k3/8/8/8/8/8/4P3/4K3 b - -\nfrom bitboards:\n"), std::string::npos)
         << out;
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
@@ -92,15 +92,43 @@ TEST(BoardCommands, BadInputIsAnsweredAndTheEngineGoesOn) {
     }
 }
 
-TEST(BoardCommands, OverlongLineIsTakenInPiecesWithoutHarm) {
-    // 2,000 characters: read as lines of at most 511 characters; each piece is
-    // an unknown command (the first one's word is too long to be a name).
-    EngineProcess engine;
-    std::string out = converse(engine, std::string(2000, 'x') + "\n");
-    size_t count = 0;
-    for (size_t at = 0; (at = out.find("Error (unknown command): ", at)) != std::string::npos; ++at)
-        ++count;
-    EXPECT_EQ(count, 4u) << out;
-    engine.send("quit");
-    EXPECT_TRUE(engine.waitExit().exitedWith(0));
+// Lines longer than 511 characters were taken in pieces, each carried out as
+// a command of its own, and a NUL byte cut off the rest of its line. Now an
+// overlong line is refused whole with one message, a NUL byte reads as a
+// blank, and a move word with more after its four characters is no move.
+TEST(BoardCommands, OverlongLinesAreRefusedWholeAndNulBytesReadAsBlanks) {
+    const std::string startFen = "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n";
+    const std::string afterE4 = "FEN: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n";
+    const std::string refused = "Error (line longer than 511 characters): ";
+    const struct {
+        std::string lines;
+        std::string expect;  // in the output
+        std::string fen;     // the board afterwards
+        size_t refusals;
+    } cases[] = {
+        {std::string(2000, 'x') + "\n", refused + std::string(32, 'x') + "...\n", startFen, 1},
+        {"usermove e2e4" + std::string(1000000, 'x') + "\n", refused + "usermove e2e4xxx", startFen,
+         1},
+        // 511 characters are a line; 512 are not.
+        {"ping 5" + std::string(505, ' ') + "\n", "pong 5\n", startFen, 0},
+        {"ping 6" + std::string(506, ' ') + "\n", refused + "ping 6 ", startFen, 1},
+        {"usermove e2e4" + std::string(498, ' ') + "\n", "", afterE4, 0},
+        {std::string("usermove\0e2e4\n", 14), "", afterE4, 0},
+        {std::string("ping 7\0junk\n", 12), "pong 7\n", startFen, 0},
+        {"usermove e2e4junk\n", "Error(illegal move): e2e4junk\n", startFen, 0},
+        {"usermove e2e45\n", "Error(illegal move): e2e45\n", startFen, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.substr(0, 20));
+        EngineProcess engine;
+        std::string out = converse(engine, c.lines + "d\n");
+        EXPECT_NE(out.find(c.expect), std::string::npos) << out.substr(0, 2000);
+        EXPECT_NE(out.rfind(c.fen), std::string::npos) << out.substr(0, 2000);
+        size_t count = 0;
+        for (size_t at = 0; (at = out.find(refused, at)) != std::string::npos; ++at) ++count;
+        EXPECT_EQ(count, c.refusals) << out.substr(0, 2000);
+        EXPECT_EQ(out.find("Error (unknown command)"), std::string::npos) << out.substr(0, 2000);
+        engine.send("quit");
+        EXPECT_TRUE(engine.waitExit().exitedWith(0));
+    }
 }

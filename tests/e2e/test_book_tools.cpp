@@ -1,6 +1,7 @@
 // The opening book, the book upgrade, the EPD runner and the game-file
 // conversion through the real binary, and a game from the shipped book.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <map>
@@ -227,8 +228,11 @@ TEST(BookTools, GameFileConversion) {
 
 TEST(BookTools, MissingFilesAndOverlongNames) {
     const std::string longName = std::string(64, 'n');  // one more than the commands take
+    // "my" exists: a name cut at its blank would read it.
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"},
-                                     {longName.substr(0, 63), "[Event \"x\"]\n"}});
+                                     {longName.substr(0, 63), "[Event \"x\"]\n"},
+                                     {"my", "[Event \"x\"]\n"}});
+    ASSERT_EQ(mkdir(engine.path("dir").c_str(), 0755), 0);
     startEngineIdle(engine);
     std::string err = runSession(
         engine,
@@ -239,6 +243,16 @@ TEST(BookTools, MissingFilesAndOverlongNames) {
              "Error (epdscore): file name too long, at most 63 characters.\n"},
             {"book " + longName, "Error (book): file name too long, at most 63 characters.\n"},
             {"book", "Cannot open file \n"},
+            // Every failure names the file and why; a directory is read as
+            // nothing and nothing is written beside it; a name with blanks is
+            // refused rather than cut at its first blank.
+            {"epdscore absent.epd 1",
+             "Cannot open EPD file.\n# absent.epd: No such file or directory\n"},
+            {"epdscore dir 1", "Cannot open EPD file.\n# dir: Is a directory\n"},
+            {"book dir", "Cannot open file dir\n# dir: Is a directory\n"},
+            {"book my games.pgn", "Error (book): file name holds a blank: my games.pgn\n"},
+            {"epdscore my suite.epd 5",
+             "Error (epdscore): file name holds a blank: my suite.epd 5\n"},
             {"ping 2", "pong 2\n"},
         });
     EXPECT_EQ(err, "");

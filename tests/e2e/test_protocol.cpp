@@ -1,6 +1,7 @@
 // Protocol commands, bad input, signals, the configuration file and the log,
 // through the real binary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <ctime>
@@ -140,11 +141,12 @@ TEST(Protocol, BadInputGetsAnErrorAndTheEngineGoesOn) {
         {std::string("\xff\xfe\x01\x7f zz\n"), "Error (unknown command): \xff\xfe\x01\x7f\n"},
         {std::string("ab\0cd\n", 6), "Error (unknown command): ab\n"},
         {"ping 6\r\n", "pong 6\n"},  // a DOS line end
-        // A line longer than 511 characters comes in pieces of 511: the
-        // first piece is one long word, the rest is read as the next line.
-        {std::string(511, 'x') + "ping 8\n", "Error (unknown command): \npong 8\n"},
+        // A line longer than 511 characters is refused whole, with one
+        // message: no piece of it is carried out as a line of its own.
+        {std::string(511, 'x') + "ping 8\n",
+         "Error (line longer than 511 characters): " + std::string(32, 'x') + "...\n"},
         {std::string(40, 'y') + std::string(471, ' ') + "ping 9\n",
-         "Error (unknown command): " + std::string(40, 'y') + "\npong 9\n"},
+         "Error (line longer than 511 characters): " + std::string(32, 'y') + "...\n"},
     };
     int id = 100;
     for (const auto& c : cases) {
@@ -155,6 +157,8 @@ TEST(Protocol, BadInputGetsAnErrorAndTheEngineGoesOn) {
         }
         expectAlive(engine, id++);
     }
+    EXPECT_EQ(engine.output().find("pong 8\n"), std::string::npos);
+    EXPECT_EQ(engine.output().find("pong 9\n"), std::string::npos);
     quitCleanly(engine);
 }
 
@@ -293,18 +297,40 @@ TEST(Config, OverlongLineIsCutNotSplit) {
     quitCleanly(engine);
 }
 
-TEST(Config, TableThatCannotBeAllocatedEndsWithStatusOne) {
-    EngineProcess engine(EngineFiles{{"Skarvel.rc", "hash 2000\n"}});
-    engine.limitAddressSpace(size_t(512) << 20);
-    ASSERT_TRUE(engine.start()) << engine.failure();
-    ExitStatus st = engine.waitExit();
-    // A sanitizer build needs more address space than the cap leaves it.
-    if (engine.errors().find("Sanitizer") != std::string::npos)
-        GTEST_SKIP() << "the engine is a sanitizer build";
-    EXPECT_TRUE(st.exitedWith(1)) << st.describe() << "\n" << engine.output();
-    EXPECT_NE(engine.output().find("Not enough memory to allocate buffer\n"), std::string::npos)
-        << engine.output();
-    EXPECT_EQ(engine.output().find("Welcome"), std::string::npos) << engine.output();
+// A table the build or the machine cannot hold used to end the engine at
+// start-up (skarvel32 with hash 2147): now the default size is taken, and
+// only a default that cannot be had either ends it with status 1.
+TEST(Config, TableThatCannotBeHeldFallsBackToTheDefault) {
+    const struct {
+        size_t capMegabytes;
+        bool starts;
+    } cases[] = {{512, true}, {60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capMegabytes);
+        EngineProcess engine(EngineFiles{{"Skarvel.rc", "hash 2000\nbook off\n"}});
+        engine.limitAddressSpace(c.capMegabytes << 20);
+        ASSERT_TRUE(engine.start()) << engine.failure();
+        engine.waitFor("Not enough memory");
+        engine.drain(0.5);
+        // A sanitizer build needs more address space than the cap leaves it.
+        if (engine.errors().find("Sanitizer") != std::string::npos)
+            GTEST_SKIP() << "the engine is a sanitizer build";
+        const std::string& out = engine.output();
+        EXPECT_NE(out.find("# Not enough memory for a hash table of 2000 MB, using the default of "
+                           "64 MB.\n"),
+                  std::string::npos)
+            << out;
+        if (c.starts) {
+            engine.send("status");
+            EXPECT_TRUE(engine.waitFor("Hash table: 2666666 entries")) << engine.unread();
+            quitCleanly(engine);
+        } else {
+            ExitStatus st = engine.waitExit();
+            EXPECT_TRUE(st.exitedWith(1)) << st.describe() << "\n" << out;
+            EXPECT_NE(out.find("Not enough memory to allocate buffer\n"), std::string::npos) << out;
+            EXPECT_EQ(out.find("Welcome"), std::string::npos) << out;
+        }
+    }
 }
 
 TEST(Config, OutOfRangeTableSizesStillStart) {
@@ -349,6 +375,27 @@ TEST(Log, NameDateLineAndQuitStamp) {
     // What was printed after the log was closed is not in it.
     EXPECT_NE(log.find("#closed trantable.\n"), std::string::npos);
     EXPECT_EQ(log.find("bye!"), std::string::npos);
+}
+
+// A full disk took the log without a word, leaving it empty: every name the
+// log can get leads to a device that takes nothing.
+TEST(Log, FullDiskIsReportedAndTheEngineRunsWithoutALog) {
+    EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
+    for (char a = 'A'; a <= 'Z'; ++a)
+        for (char b = 'A'; b <= 'Z'; ++b) {
+            const std::string name = std::string("Skarvel") + a + b + "C.log";
+            ASSERT_EQ(symlink("/dev/full", engine.path(name).c_str()), 0) << name;
+        }
+    startEngineIdle(engine);
+    std::smatch m;
+    const std::string out = engine.output();
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("logfile=(Skarvel[A-Z][A-Z]C\\.log)\n")))
+        << out;
+    EXPECT_NE(out.find("Cannot create log file.\n# " + m[1].str() + ": No space left on device\n"),
+              std::string::npos)
+        << out;
+    expectAlive(engine, 4);
+    quitCleanly(engine);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // book, EPD and game files. Each gets an answer or a documented treatment,
 // and the engine goes on answering.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -183,6 +184,10 @@ TEST(Robustness, BrokenConfigurationLines) {
         {"book " + std::string(200, 'b') + "\n", "Error (book name longer than 95 characters)"},
         {"resign 250", "# Resign Threshold set to 250\n"},  // no line end at the end
         {std::string("resign 1\0 junk\nresign 2\n", 24), "# Resign Threshold set to 2\n"},
+        // A book name with blanks is refused, not cut to its first word.
+        {"book my book.txt\nresign 3\n",
+         "Error (book name holds a blank): my book.txt\n"
+         "# Resign Threshold set to 3\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rc.substr(0, 30));
@@ -279,6 +284,99 @@ TEST(Robustness, GameFileWithBrokenMoveText) {
     engine.send("perft 1");
     EXPECT_TRUE(engine.waitFor("perft 1: 20 nodes")) << engine.unread();
     quitCleanly(engine);
+}
+
+// A book without line ends (/dev/zero) hung the start-up, and a book past
+// 2 GB reported a negative count of lines (in skarvel32).
+TEST(Robustness, BooksTheEngineCannotOrCanHardlyRead) {
+    const struct {
+        const char* name;
+        const char* printed;
+    } cases[] = {
+        {"/dev/zero", "Cannot open book2 file /dev/zero.\n# /dev/zero: not a regular file\n"},
+        {"noend.txt",
+         "Cannot open book2 file noend.txt.\n# noend.txt: first line longer than 255 characters\n"},
+        // A first record of 128 bytes, and a file of 2.2 GB made of holes.
+        {"huge.txt", "#book huge.txt has 17187500 lines.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineProcess engine(
+            EngineFiles{{"Skarvel.rc", std::string("book ") + c.name + "\nhash 1\n"},
+                        {"noend.txt", std::string(100000, 'e')},
+                        {"huge.txt", "      0" + std::string(120, 'e') + "\n"}});
+        ASSERT_EQ(truncate(engine.path("huge.txt").c_str(), 2200000000), 0);
+        ASSERT_TRUE(engine.start()) << engine.failure();
+        ASSERT_TRUE(engine.waitFor(" random numbers\n", 60)) << engine.output();
+        EXPECT_NE(engine.output().find(c.printed), std::string::npos) << engine.output();
+        // The engine plays on: no line continues this game.
+        for (const char* line : {"new", "sd 1", "usermove e2e4"}) engine.send(line);
+        EXPECT_TRUE(engine.waitFor("\nmove ")) << engine.unread();
+        quitCleanly(engine);
+    }
+}
+
+// A long tool run read no input before its end, so quit could not stop it.
+// Now quit and ? stop it between two records; the end of the input lets it
+// finish, and the engine then ends.
+TEST(Robustness, ToolRunsStopOnQuitAndQuestionButNotAtTheEndOfInput) {
+    std::string junk;
+    for (int i = 0; i < 300000; ++i) junk += "junk\n";
+    std::string games;
+    for (int i = 0; i < 20000; ++i) games += "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6 1-0\n";
+    const struct {
+        std::string command;
+        std::string stop;  // "" closes the input instead
+        std::string done;  // printed when the run is over
+    } cases[] = {
+        {"epdscore junk.epd 1", "quit", "Done EPD\n"},
+        {"epdscore junk.epd 1", "?", "Done EPD\n"},
+        {"book games.pgn", "quit", ""},
+        {"book games.pgn", "?", ""},
+        {"epdscore junk.epd 1", "", "Done EPD\n"},
+        {"book games.pgn", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " / " + c.stop);
+        EngineProcess engine(EngineFiles{
+            {"Skarvel.rc", "book off\nhash 1\n"}, {"junk.epd", junk}, {"games.pgn", games}});
+        startEngineIdle(engine);
+        engine.send(c.command);
+        engine.drain(0.3);
+        const size_t records = count(engine.output(), "junk\n");
+        if (c.stop.empty()) {
+            engine.closeInput();
+            ExitStatus st = engine.waitExit(300);
+            EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+            // Every record was read: the last one too, and the closing lines follow.
+            if (!c.done.empty()) {
+                EXPECT_EQ(count(engine.output(), "\njunk\n"), 300000u);
+                EXPECT_NE(engine.output().find(c.done), std::string::npos);
+            } else {
+                EXPECT_EQ(count(engine.output(), "white won/"), 20000u);
+            }
+            EXPECT_NE(engine.output().find(CLOSING_LINES), std::string::npos);
+            continue;
+        }
+        engine.send(c.stop);
+        if (c.stop == "quit") {
+            ExitStatus st = engine.waitExit(10);
+            EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+        } else {
+            if (!c.done.empty()) {
+                EXPECT_TRUE(engine.waitFor(c.done)) << engine.unread().substr(0, 500);
+            }
+            expectAlive(engine, 1);
+            quitCleanly(engine);
+        }
+        // Stopped well before its end.
+        if (!c.done.empty()) {
+            EXPECT_GT(records, 0u);
+            EXPECT_LT(count(engine.output(), "\njunk\n"), 300000u);
+        } else {
+            EXPECT_LT(count(engine.output(), "white won/"), 20000u);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Opening book: opening and counting records, the probe's block of matching
 // lines and its uniform choice, and the upgrade that scores every line.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,26 +54,36 @@ TEST_F(Book, OpeningMeasuresTheFirstRecordAndCountsLines) {
         std::string printed;
     } cases[] = {
         {"off", nullptr, 1, 0, 0, "Opening book disabled.\n"},
-        {"", nullptr, 1, 0, 0, "Cannot open book2 file .\n"},
-        {"absent.txt", nullptr, 1, 0, 0, "Cannot open book2 file absent.txt.\n"},
         // A first line of 20 bytes in a file of 103 bytes: 5 whole records.
         {"short.txt", "      0e2e4e7e5g1f3\n", 0, 5, 20, "#book short.txt has 5 lines.\n"},
         {"crlf.txt", "      0e2e4e7e5\r\n      0d2d4d7d5\r\n", 0, 2, 17,
          "#book crlf.txt has 2 lines.\n"},
         {"empty.txt", "", 0, 0, 0, "#book empty.txt has 0 lines.\n"},
+        // Every failure names the file and the reason after the fixed text.
+        {"", nullptr, 1, 0, 0, "Cannot open book2 file .\n# Skarvel.rc names no book file.\n"},
+        {"absent.txt", nullptr, 1, 0, 0,
+         "Cannot open book2 file absent.txt.\n# absent.txt: No such file or directory\n"},
+        {".", nullptr, 1, 0, 0, "Cannot open book2 file ..\n# .: Is a directory\n"},
+        // No line end where a record could be read whole: no book, and no
+        // endless read of a file without line ends.
+        {"long.txt", "      0", 1, 0, 0,
+         "Cannot open book2 file long.txt.\n# long.txt: first line longer than 255 characters\n"},
+        {"/dev/zero", nullptr, 1, 0, 0,
+         "Cannot open book2 file /dev/zero.\n# /dev/zero: not a regular file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.content) {
             std::string content = c.content;
             if (std::string(c.name) == "short.txt") content += std::string(83, 'x');
+            if (std::string(c.name) == "long.txt") content += std::string(300, 'e') + "\n";
             writeFile(c.name, content);
         }
         int result = -1;
         EXPECT_EQ(open(c.name, &result), c.printed);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(bookOpen, c.result == 0 ? 1 : 0);
-        EXPECT_EQ(bookLineCount, c.lines);
+        EXPECT_EQ(bookLineCount, int64_t(c.lines));
         if (c.result == 0) {
             EXPECT_EQ(bookRecordSize, c.recordSize);
         }
@@ -203,7 +217,125 @@ TEST_F(Book, UpgradeWithoutABookWritesAnEmptyFile) {
 
     open("no/such/dir/book.txt");
     EXPECT_EQ(captured([] { EXPECT_EQ(upgradeBook(), 1); }),
-              "Error: Cannot write file to upgrade book2 file no/such/dir/book.txt.\n");
+              "Error: Cannot write file to upgrade book2 file no/such/dir/book.txt.\n"
+              "# no/such/dir/book.txt.upg.txt: No such file or directory\n");
+}
+
+TEST_F(Book, FailedUpgradeLeavesTheBookPlayable) {
+    writeFile("three.txt", THREE_LINES);
+    open("three.txt");
+    std::filesystem::create_directory("three.txt.upg.txt");  // the output cannot be created
+    EXPECT_EQ(captured([] { EXPECT_EQ(upgradeBook(), 1); }),
+              "Error: Cannot write file to upgrade book2 file three.txt.\n"
+              "# three.txt.upg.txt: Is a directory\n");
+    EXPECT_EQ(bookOpen, 1);
+    EXPECT_EQ(bookLineCount, 3);
+    playGame({"e2e4"});
+    EXPECT_NE(captured([] { EXPECT_EQ(probeBook(), 1); }).find("matches on lines 0 to 1."),
+              std::string::npos);
+
+    // A book name that is a directory gets nothing written beside it.
+    std::filesystem::create_directory("dir");
+    open("dir");
+    EXPECT_EQ(captured([] { EXPECT_EQ(upgradeBook(), 1); }),
+              "Error: Cannot write file to upgrade book2 file dir.\n# dir: Is a directory\n");
+    EXPECT_FALSE(exists("dir.upg.txt"));
+}
+
+// Books whose lines do not all ascend: groups in another order, lines too
+// short to hold moves, CRLF ends, lines of other lengths than the first,
+// bytes past 127 and NUL bytes. The index must find the very block a scan
+// from the first line finds, for every game.
+TEST_F(Book, IndexFindsTheBlockALineScanFinds) {
+    const std::string books[] = {
+        // Sorted, with a duplicate line.
+        "      0c2c4e7e5\n      0d2d4d7d5\n      0d2d4d7d5\n      0d2d4g8f6\n"
+        "      0e2e4c7c5\n      0e2e4e7e5\n",
+        // Grouped, not sorted; e2e4 comes back after a line that breaks it.
+        "      0e2e4e7e5\n      0e2e4c7c5\n      0d2d4d7d5\n      0c2c4e7e5\n"
+        "      0e2e4e7e6\n      0e2e4e7e5\n",
+        // Lines too short for moves between lines that continue the game.
+        "      0e2e4e7e5\n\n   \n      0e2e4c7c5\n      0e2e4d7d5\n",
+        // CRLF ends.
+        "      0d2d4d7d5\r\n      0e2e4c7c5\r\n      0e2e4e7e5\r\n",
+        // Lines of other lengths than the first: the records do not meet them.
+        "      0e2e4e7e5\n  1e2e4\n      0e2e4c7c5g1f3\n      0e2e4\n      0d2d4d7d5\n",
+        // High bytes and NUL bytes.
+        std::string("      0e2e4\xff\xfe\xfd\xfc\n      0e2e4\x01\x02\x03\x04\n"
+                    "      0e2e4\0abc\n      0e2e4e7e5\n",
+                    64),
+        // Descending all the way: every line is a run of its own.
+        "      0h2h4h7h5\n      0g2g4g7g5\n      0f2f4f7f5\n      0e2e4e7e5\n      0e2e4\n",
+    };
+    const char* const games[] = {"",         "e",    "e2e4", "e2e4e7e5", "e2e4c7c5", "d2d4",
+                                 "c2c4e7e5", "g1f3", "8",    "e2e4e7",   "h2h4h7h5", "e2e4\xff"};
+    int bookNumber = 0;
+    for (const std::string& book : books) {
+        SCOPED_TRACE("book " + std::to_string(bookNumber++));
+        writeFile("b.txt", book);
+        open("b.txt");
+        for (const char* game : games) {
+            SCOPED_TRACE(game);
+            BookBlock scanned{-1, -1}, indexed{-1, -1};
+            const bool inScan = scanBookBlock(game, &scanned);
+            EXPECT_EQ(findBookBlock(game, &indexed), inScan);
+            if (!inScan) continue;
+            EXPECT_EQ(indexed.first, scanned.first);
+            EXPECT_EQ(indexed.last, scanned.last);
+        }
+        // A game longer than any record holds continues no line.
+        const std::string longGame(300, 'e');
+        BookBlock block;
+        EXPECT_FALSE(findBookBlock(longGame.c_str(), &block));
+        captured([] { closeBook(); });
+    }
+}
+
+// The same game and the same state of the random generator give the same
+// move with the index as with a scan: two copies of the process from one
+// moment, one probing through the index, the other scanning, print alike.
+TEST_F(Book, ProbeWithTheIndexChoosesAsTheScanDid) {
+    // Lines 3 and 4 break the order: the index has two runs.
+    writeFile("book.txt",
+              "     10c2c4c7c5b1c3\n      5d2d4d7d5c2c4\n      3d2d4g8f6c2c4\n"
+              "     10e2e4c7c5g1f3\n     -2e2e4c7c5b1c3\n    -20e2e4e7e5g1f3\n"
+              "      7e2e4e7e5f1c4\n     12e2e4e7e6d2d4\n");
+    open("book.txt");
+    const std::vector<std::vector<const char*>> games = {
+        {}, {"e2e4"}, {"e2e4", "c7c5"}, {"e2e4", "e7e5"}, {"d2d4"}, {"c2c4"}, {"g1f3"}};
+    auto probeAll = [&games] {
+        std::string out;
+        for (int round = 0; round < 20; ++round) {
+            for (const auto& game : games) {
+                playGame(game);
+                out += captured([] { probeBook(); });
+                out += std::string(gameRecord) + "|";
+            }
+        }
+        return out;
+    };
+    int toParent[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string out = probeAll();  // through the index
+        ssize_t written = write(toParent[1], out.data(), out.size());
+        _exit(written == ssize_t(out.size()) ? 0 : 1);
+    }
+    close(toParent[1]);
+    dropBookIndex();  // this copy scans
+    const std::string scanned = probeAll();
+    std::string indexed;
+    char buffer[4096];
+    for (ssize_t n; (n = read(toParent[0], buffer, sizeof buffer)) > 0;)
+        indexed.append(buffer, size_t(n));
+    close(toParent[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(indexed, scanned);
+    EXPECT_NE(scanned.find("matches on lines 3 to 7."), std::string::npos) << scanned;
 }
 
 }  // namespace

@@ -107,8 +107,18 @@ TEST_F(Tools, EveryRecordOfALongSuiteIsSearchedAsItsOwnGame) {
 
 TEST_F(Tools, EpdRunRefusesWhatItCannotOpenOrName) {
     EXPECT_EQ(captured([] { EXPECT_EQ(runEpdSuite("absent.epd", 1.0), 1); }),
-              "Cannot open EPD file.\n");
+              "Cannot open EPD file.\n# absent.epd: No such file or directory\n");
     EXPECT_FALSE(exists("absent.epd.ban"));
+    // A directory is no suite, and nothing is written beside it.
+    std::filesystem::create_directory("suite");
+    EXPECT_EQ(captured([] { EXPECT_EQ(runEpdSuite("suite", 1.0), 1); }),
+              "Cannot open EPD file.\n# suite: Is a directory\n");
+    EXPECT_FALSE(exists("suite.ban"));
+    // The result file's own failure keeps its fixed text and names the file.
+    writeFile("taken.epd", "8/8/8/8/8/8/8/K1k5 w - -\n");
+    std::filesystem::create_directory("taken.epd.ban");
+    EXPECT_EQ(captured([] { EXPECT_EQ(runEpdSuite("taken.epd", 1.0), 1); }),
+              "Cannot create log file.\n# taken.epd.ban: Is a directory\n");
 
     // A suite whose result name would not fit the name buffer is not run: the
     // result is never written under a shortened name.
@@ -117,7 +127,7 @@ TEST_F(Tools, EpdRunRefusesWhatItCannotOpenOrName) {
     std::string suite = deep + "/" + std::string(252 - deep.size() - 1, 's');  // 252 + 4 > 255
     writeFile(suite, "8/8/8/8/8/8/8/K1k5 w - -\n");
     std::string out = captured([&] { EXPECT_EQ(runEpdSuite(suite.c_str(), 1.0), 1); });
-    EXPECT_EQ(out, "Cannot create log file.\n");
+    EXPECT_EQ(out, "Cannot create log file.\n# " + suite + ".ban: File name too long\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep),
                             std::filesystem::directory_iterator()),
               1);
@@ -209,13 +219,19 @@ TEST_F(Tools, ConversionWritesTheFirstThirtyPliesOfEachGame) {
 
 TEST_F(Tools, ConversionRefusesWhatItCannotOpenOrName) {
     EXPECT_EQ(captured([] { EXPECT_EQ(convertGameFile("absent.pgn"), 1); }),
-              "Cannot open file absent.pgn\n");
+              "Cannot open file absent.pgn\n# absent.pgn: No such file or directory\n");
     EXPECT_FALSE(exists("absent.pgn.txt"));
+    // A directory is no game file, and nothing is written beside it.
+    std::filesystem::create_directory("games");
+    EXPECT_EQ(captured([] { EXPECT_EQ(convertGameFile("games"), 1); }),
+              "Cannot open file games\n# games: Is a directory\n");
+    EXPECT_FALSE(exists("games.txt"));
 
     std::filesystem::create_directory("games.pgn.txt");  // the output name is taken
     writeFile("games.pgn", RUY_LOPEZ);
     EXPECT_EQ(captured([] { EXPECT_EQ(convertGameFile("games.pgn"), 1); }),
-              "Error: Cannot write file to file games.pgn.txt.\n");
+              "Error: Cannot write file to file games.pgn.txt.\n"
+              "# games.pgn.txt: Is a directory\n");
 
     std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
     std::filesystem::create_directories(deep);

@@ -1,0 +1,21 @@
+// Input between the records of a tool run: an EPD suite, a game-file
+// conversion or a book upgrade can take minutes, and must still stop when the
+// user asks.
+#include "game/game.h"
+#include "platform/platform.h"
+#include "search/search.h"
+
+void beginToolRun() {
+    interruptRequested = 0;
+}
+
+bool toolRunInterrupted() {
+    if (inputPollHook && inputBytesWaiting() && !inputEndReached()) {
+        // Commands that change the game wait for the run as for a search.
+        const int searching = inSearch;
+        if (inSearch == 0) inSearch = 1;
+        inputPollHook();
+        inSearch = searching;
+    }
+    return exitProgram || interruptRequested;
+}
