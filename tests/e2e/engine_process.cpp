@@ -331,6 +331,13 @@ std::vector<std::string> EngineProcess::listFiles() const {
     return names;
 }
 
+size_t countOf(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
 std::string runSession(EngineProcess& engine, const std::vector<SessionStep>& steps,
                        double secondsPerStep) {
     for (size_t i = 0; i < steps.size(); ++i) {

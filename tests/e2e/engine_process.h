@@ -125,6 +125,9 @@ struct SessionStep {
 std::string runSession(EngineProcess& engine, const std::vector<SessionStep>& steps,
                        double secondsPerStep = 10.0);
 
+// How often needle occurs in text (overlapping occurrences count).
+size_t countOf(const std::string& text, const std::string& needle);
+
 // The lines every clean shutdown ends with.
 inline const char* const CLOSING_LINES =
     "#Exited loop.\n"

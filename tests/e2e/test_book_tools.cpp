@@ -20,13 +20,6 @@ std::string sourceFile(const std::string& name) {
     return s.str();
 }
 
-size_t count(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
 // A Ruy Lopez, Breyer variation: its first 30 plies.
 const char* const RUY_LINE =
     "e2e4e7e5g1f3b8c6f1b5a7a6b5a4g8f6e1g1f8e7f1e1b7b5a4b3d7d6c2c3e8g8h2h3c6b8d2d4b8d7"
@@ -164,8 +157,8 @@ TEST(BookTools, UpgradeWritesLinesSevenCharactersLonger) {
     engine.send("upgrade");
     ASSERT_TRUE(engine.waitFor("begin book upgrade...\ni=0 e2e4e7e5\n\n")) << engine.unread();
     ASSERT_TRUE(engine.waitFor("finished book upgrade.\n", 30)) << engine.unread();
-    EXPECT_EQ(count(engine.output(), "Error: Move not found\n"), 3u);
-    EXPECT_EQ(count(engine.output(), "\nnext\n"), 3u);
+    EXPECT_EQ(countOf(engine.output(), "Error: Move not found\n"), 3u);
+    EXPECT_EQ(countOf(engine.output(), "\nnext\n"), 3u);
     std::string upgraded;
     ASSERT_TRUE(engine.readFile("lines.txt.upg.txt", &upgraded));
     std::regex scoreField(" *-?[0-9]+");

@@ -14,13 +14,6 @@ namespace {
 // a change of the search that alters it on purpose updates it here.
 const char* const BENCH_SIGNATURE = "20819705";
 
-size_t count(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(OwnCommands, BenchPrintsThreeElapsedLinesAndItsSignature) {
     EngineProcess engine;  // no configuration: the default table size
     startEngineIdle(engine);
@@ -30,9 +23,9 @@ TEST(OwnCommands, BenchPrintsThreeElapsedLinesAndItsSignature) {
     ASSERT_TRUE(engine.waitFor("\n")) << engine.unread();
     std::string out = engine.output().substr(from);
     for (int i = 1; i <= 10; ++i)
-        EXPECT_EQ(count(out, "\ntestpos" + std::to_string(i) + "\n"), 1u) << i;
+        EXPECT_EQ(countOf(out, "\ntestpos" + std::to_string(i) + "\n"), 1u) << i;
     EXPECT_LT(out.find("\ntestpos9\n"), out.find("\ntestpos10\n"));
-    EXPECT_EQ(count(out, "\nElapsed time "), 3u) << out;
+    EXPECT_EQ(countOf(out, "\nElapsed time "), 3u) << out;
     EXPECT_LT(out.rfind("\nElapsed time "), out.find("\ntestpos4\n"));
     std::smatch total;
     ASSERT_TRUE(std::regex_search(out, total, std::regex("Total bench nodes: ([0-9]+)\n")));
@@ -50,8 +43,8 @@ TEST(OwnCommands, PerftSelfTestPassesFiveTimes) {
     engine.send("test");
     ASSERT_TRUE(engine.waitFor("Total time: ", 900)) << engine.unread();
     std::string out = engine.output().substr(from);
-    EXPECT_EQ(count(out, "pass\n"), 5u) << out;
-    EXPECT_EQ(count(out, "FAIL!"), 0u) << out;
+    EXPECT_EQ(countOf(out, "pass\n"), 5u) << out;
+    EXPECT_EQ(countOf(out, "FAIL!"), 0u) << out;
     EXPECT_NE(out.find("perft 5: 4865609 nodes"), std::string::npos) << out;
     EXPECT_NE(out.find("perft 5: 193690690 nodes"), std::string::npos) << out;
     quitEngineCleanly(engine);

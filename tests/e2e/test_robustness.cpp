@@ -23,13 +23,6 @@ void quitCleanly(EngineProcess& engine) {
     EXPECT_EQ(engine.errors(), "");
 }
 
-size_t count(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(Robustness, SetUpPositionsNoGameCanReachAreRefused) {
     const struct {
         const char* fen;
@@ -243,7 +236,7 @@ TEST(Robustness, EpdSuiteWithBrokenRecords) {
     engine.send("epdscore suite.epd 0");
     ASSERT_TRUE(engine.waitFor("Done EPD\n", 30)) << engine.output();
     const std::string& out = engine.output();
-    EXPECT_EQ(count(out, "Error (illegal position): "), 5u) << out;
+    EXPECT_EQ(countOf(out, "Error (illegal position): "), 5u) << out;
     EXPECT_NE(out.find("Error (illegal position): rank 2 does not hold 8 squares\n"),
               std::string::npos)
         << out;
