@@ -7,6 +7,7 @@
 int exitProgram, inSearch, endSearch, inPonder, forceMode, computerColor;
 int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold;
 int interruptRequested;
+int thinkMode, searchAbandoned;
 
 double comptime;
 int controlMoves;
@@ -27,6 +28,8 @@ void resetGameState() {
     inSearch = 0;
     endSearch = STOP_LIMIT_A;
     inPonder = 0;
+    thinkMode = -1;
+    searchAbandoned = 0;
     forceMode = 1;
     computerColor = NO_SIDE;
     ponderMode = 0;

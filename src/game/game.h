@@ -52,6 +52,9 @@ extern int exitProgram;         // 1 ends the main loop after the current pass; 
 extern int inSearch;            // 0 idle; iteration number while think searches; 3 calibration
 extern int endSearch;           // a SearchStop; shell commands, the clock poll, think
 extern int inPonder;            // 1 while think ponders
+extern int thinkMode;           // the ThinkMode of the think under way, -1 when none runs; think
+extern int searchAbandoned;     // 1: the running search's move no longer fits the game, it is
+                                // neither played nor shown; shell commands, think
 extern int forceMode;           // 1: the engine plays no move of its own; shell commands, think
 extern int computerColor;       // 0 white, 1 black, NO_SIDE; shell commands
 extern int ponderMode;          // 0 easy, 1 hard, 2 hard and a ponder search is due; shell, think

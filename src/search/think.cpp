@@ -120,7 +120,8 @@ int iterate(int depth, Position& pos, PvLine& line) {
         }
     }
 
-    if (postMode) {
+    // A search given up for a changed game shows nothing more of its moves.
+    if (postMode && !searchAbandoned) {
         if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
         printThinking(rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line);
     }
@@ -141,6 +142,10 @@ void predictMove(Position& pos) {
 }
 
 int think(int mode) {
+    struct ModeScope {
+        explicit ModeScope(int m) { thinkMode = m; }
+        ~ModeScope() { thinkMode = -1; }
+    } scope(mode);
     mgnodes = 0;
     if (stopAtGameEnd()) {
         inSearch = 0;
@@ -180,6 +185,7 @@ int think(int mode) {
     budgetTime(mode);
     startTime = readClock();
     endSearch = SEARCH_RUNS;
+    searchAbandoned = 0;
 
     int score = 0;
     double elapsed = 0.0;
@@ -189,7 +195,7 @@ int think(int mode) {
         inSearch = i;
         score = iterate(i, searchCopy, rootLine);
         elapsed = elapsedSince(startTime);
-        if (inPonder == 0 && kibitzMode && elapsed > 10)
+        if (inPonder == 0 && kibitzMode && elapsed > 10 && !searchAbandoned)
             printKibitz(rootDepth / PLY, score, elapsed, nodes, rootLine);
         if (endSearch != SEARCH_RUNS) {
             logPrintf(LOG_CONSOLE_AND_FILE, "# Endsearch=%d\n", endSearch);
@@ -203,7 +209,9 @@ int think(int mode) {
         moveRootToFront(bestRoot);
     }
 
-    if (mode == THINK_PLAY && n > 0) {
+    // A search given up because the game changed under it (the user's move
+    // or a new position arrived) plays and announces nothing.
+    if (mode == THINK_PLAY && n > 0 && !searchAbandoned) {
         if (ponderMode != 0) ponderMode = 2;
         const Move best = rootMoves[bestRoot];
         char text[6];
@@ -218,6 +226,7 @@ int think(int mode) {
     inSearch = 0;
     endSearch = SEARCH_RUNS;
     inPonder = 0;
+    searchAbandoned = 0;
     if (mode == THINK_PONDER && ponderMode != 0) ponderMode = 1;
     return score;
 }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "shell/engine_state.h"
 
@@ -15,6 +17,19 @@ struct CommandEntry {
     const char* name;
     Handler handler;
 };
+
+// Commands that act on a running search even while earlier lines wait for it
+// to end: they stop it (force also takes the engine's side away at once, so
+// no move is played), and all but the three that end it wait in turn.
+// Everything else waits behind the earlier lines, so that the game sees the
+// commands in the order they were sent.
+bool actsBehindWaitingLines(const char* word) {
+    static const char* const names[] = {"?",   "quit",     "exit",    "force",
+                                        "new", "usermove", "setboard"};
+    for (const char* name : names)
+        if (strcmp(word, name) == 0) return true;
+    return false;
+}
 
 // Matched in this order; the first exact match wins.
 const CommandEntry commandTable[] = {
@@ -123,24 +138,91 @@ int parseNumber(const char* word) {
     return int(value);
 }
 
+namespace {
+
+// Lines that have to wait until no search runs, oldest first. It grows as
+// needed: whatever arrives during a search is kept.
+std::deque<std::string> waitingLines;
+
+// The line being carried out, for pushBackCommand: where it came from decides
+// where it goes back. Saved and restored around each handler, since a handler
+// can run a search whose polls carry out lines of their own.
+struct CurrentLine {
+    const char* text = nullptr;
+    bool fromWaiting = false;  // taken from the front of waitingLines
+    bool linesAhead = false;   // older lines still wait
+    bool pushedBack = false;
+};
+CurrentLine current;
+
+void dispatch(const CommandLine& command) {
+    for (const CommandEntry& entry : commandTable) {
+        if (strcmp(command.word, entry.name) == 0) {
+            entry.handler(command);
+            return;
+        }
+    }
+    printf("Error (unknown command): %s\n", command.word);
+}
+
+// Carries out one line; returns true when it was pushed back.
+bool carryOut(const CommandLine& command, bool fromWaiting, bool linesAhead) {
+    const CurrentLine saved = current;
+    current = CurrentLine{command.line, fromWaiting, linesAhead, false};
+    dispatch(command);
+    const bool pushedBack = current.pushedBack;
+    current = saved;
+    return pushedBack;
+}
+
+// The oldest waiting line, carried out again. While a search runs it may have
+// to wait once more (it then keeps its place): false. True when it was done.
+bool retryWaitingLine() {
+    const std::string line = waitingLines.front();
+    waitingLines.pop_front();
+    return !carryOut(splitCommandLine(line.c_str()), true, false);
+}
+
+}  // namespace
+
 void pushBackCommand() {
-    commandBuffer.cmdRead = (commandBuffer.cmdRead + RING_SLOTS - 1) % RING_SLOTS;
+    if (!current.text || current.pushedBack) return;
+    current.pushedBack = true;
+    if (current.fromWaiting)
+        waitingLines.emplace_front(current.text);
+    else
+        waitingLines.emplace_back(current.text);
+}
+
+bool commandsWaiting() {
+    return !waitingLines.empty();
+}
+
+bool linesWaitingAhead() {
+    return current.linesAhead;
+}
+
+void clearWaitingCommands() {
+    waitingLines.clear();
 }
 
 int parsewb() {
+    // Lines that waited for a search come before anything read after them.
+    if (!waitingLines.empty() && retryWaitingLine()) return 1;
     if (ringEmpty()) return 0;
     char line[LINE_SIZE];
     memcpy(line, commandBuffer.slots[commandBuffer.cmdRead], LINE_SIZE);
     line[LINE_SIZE - 1] = 0;
     commandBuffer.cmdRead = (commandBuffer.cmdRead + 1) % RING_SLOTS;
 
+    // Behind lines that wait for the search, a line waits too unless it
+    // must reach the search now.
+    const bool linesAhead = inSearch != 0 && !waitingLines.empty();
     const CommandLine command = splitCommandLine(line);
-    for (const CommandEntry& entry : commandTable) {
-        if (strcmp(command.word, entry.name) == 0) {
-            entry.handler(command);
-            return 1;
-        }
+    if (linesAhead && !actsBehindWaitingLines(command.word)) {
+        waitingLines.emplace_back(line);
+        return 1;
     }
-    printf("Error (unknown command): %s\n", command.word);
+    carryOut(command, false, linesAhead);
     return 1;
 }

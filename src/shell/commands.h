@@ -37,8 +37,15 @@ bool commandArgument(const char* line, const char* name, int index, ArgKind kind
 // Values beyond the 32-bit range are clamped.
 int parseNumber(const char* word);
 
-// Pushes the line just taken back into the ring so it is carried out again later.
+// Makes the line being carried out wait until no search runs: it is kept, in
+// the order the lines came, and carried out again after the search (also
+// retried at the search's polls, for a line that the search's state holds up).
+// Lines read after it wait behind it, except those that must reach the search
+// at once: ?, quit and exit, and force, new, usermove and setboard, which stop
+// it and then wait in turn.
 void pushBackCommand();
+// True while the line being carried out has older lines waiting before it.
+bool linesWaitingAhead();
 
 // Protocol commands.
 void cmdXboard(const CommandLine& command);

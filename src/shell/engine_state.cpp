@@ -15,6 +15,7 @@ void setStateDefaults() {
     resetGameState();
     commandBuffer.cmdRead = 0;
     commandBuffer.cmdWrite = 0;
+    clearWaitingCommands();
     readFen(START_FEN, mainBoard);
     inputPollHook = pollInput;
     bookMoveHook = probeBook;

@@ -29,16 +29,31 @@ void reportOverlongLine(const char* head);
 
 // ---- Start-up, main loop, shutdown ----
 // The game state back to its start values (resetGameState), the start
-// position on mainBoard, an empty ring, and the search's input poll set.
+// position on mainBoard, an empty ring and no waiting lines, and the search's
+// input poll set.
 void setStateDefaults();
 int runEngine();  // start-up, main loop and shutdown; returns the exit status
+void mainLoop();  // runs until exitProgram is set
 
 // ---- Command interpreter ----
-int parsewb();
+int parsewb();                // carries out one line: a waiting one first, then one of the ring
+bool commandsWaiting();       // lines wait for a search to end
+void clearWaitingCommands();  // drops them (a fresh session)
 
 // ---- Input polling during search ----
 void pollInput();
 int inputAvailable();
+// Where command lines come from: standard input through the platform's line
+// reader, unless a harness puts its own source in place (nullptr: standard
+// input again). The two functions behave as inputBytesWaiting and
+// readInputLine do.
+struct InputSource {
+    int (*waiting)();
+    int (*readLine)(char* buf, int size);
+};
+void setInputSource(const InputSource* source);
+// One line from the current source, as readInputLine (-1 at the end).
+int readCommandInput(char* buf, int size);
 
 // ---- Configuration and log ----
 extern int64_t rcHashEntries;        // transposition-table entry count from the configuration

@@ -14,7 +14,7 @@ namespace {
 // out again and the loop never waits on a closed input.
 void readCommandLine() {
     char line[LINE_SIZE];
-    const int n = readInputLine(line, LINE_SIZE);
+    const int n = readCommandInput(line, LINE_SIZE);
     if (n < 0) {
         ringWrite("quit\n");
         return;
@@ -36,16 +36,21 @@ void startUp() {
     openBook();
 }
 
+}  // namespace
+
 void mainLoop() {
     while (!exitProgram) {
         if (!forceMode) stopAtGameEnd();
-        if (inSearch == 0 && !forceMode && mainBoard.onMove == computerColor) {
+        // Lines that waited for the last search are carried out before the
+        // engine searches again: they may change the game or the engine's side.
+        const bool linesWaiting = !ringEmpty() || commandsWaiting();
+        if (!linesWaiting && inSearch == 0 && !forceMode && mainBoard.onMove == computerColor) {
             think(THINK_PLAY);
-        } else if (!exitProgram && inSearch == 0 && !forceMode &&
+        } else if (!linesWaiting && !exitProgram && inSearch == 0 && !forceMode &&
                    mainBoard.onMove != computerColor && ponderMode == 2) {
             think(THINK_PONDER);
         } else {
-            if (ringEmpty()) {
+            if (!linesWaiting) {
                 readCommandLine();
                 logPrintf(LOG_FILE, "#parsewb from wmain2\n");
             } else {
@@ -55,6 +60,8 @@ void mainLoop() {
         }
     }
 }
+
+namespace {
 
 void shutDown() {
     logPrintf(LOG_CONSOLE_AND_FILE, "#Exited loop.\n");

@@ -4,7 +4,20 @@
 #include "search/search.h"
 #include "shell/engine_state.h"
 
+namespace {
+const InputSource* inputSource = nullptr;
+}  // namespace
+
+void setInputSource(const InputSource* source) {
+    inputSource = source;
+}
+
+int readCommandInput(char* buf, int size) {
+    return inputSource ? inputSource->readLine(buf, size) : readInputLine(buf, size);
+}
+
 int inputAvailable() {
+    if (inputSource) return inputSource->waiting();
     // On this platform a terminal and a pipe are told alike: the engine's own
     // reader says whether a whole line can be taken without waiting. A key
     // press that does not finish a line is not input yet, and nothing typed
@@ -17,7 +30,7 @@ void pollInput() {
     // comes, before the search goes on.
     while (inputAvailable()) {
         char staging[LINE_SIZE];
-        const int n = readInputLine(staging, LINE_SIZE);
+        const int n = readCommandInput(staging, LINE_SIZE);
         if (n == 0) {
             reportOverlongLine(staging);
             continue;
@@ -25,15 +38,19 @@ void pollInput() {
         if (n < 0) {
             // The input is over: end as on quit. The reader reports its end
             // only once, so this never repeats and the poll never spins.
-            if (inputReadFailed()) printf("Error! Error with ReadInput\n");
+            if (!inputSource && inputReadFailed()) printf("Error! Error with ReadInput\n");
             ringWrite("quit\n");
         } else {
             ringWrite(staging);
         }
         logPrintf(LOG_FILE, "#parsewb from polling1\n");
-        parsewb();
+        // The line just read, after any waiting line that can now be done.
+        while (!ringEmpty()) parsewb();
     }
-    if (!ringEmpty()) parsewb();
+    // A line that waits for the search may be due now (a ping once the
+    // prediction has become a ponder search).
+    while (commandsWaiting() && parsewb()) {
+    }
     if (endSearch == STOP_NOW || inSearch == 0) return;
 
     double elapsed = elapsedSince(startTime);

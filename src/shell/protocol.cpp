@@ -26,6 +26,16 @@ bool isMoveText(const char* word) {
     return length == 4 || (length == 5 && strchr("qrbn", word[4]) != nullptr);
 }
 
+// A line that changes the game position while a search runs waits until the
+// search has ended. A search of the game position is stopped; one for the
+// engine's own move is given up, since its move no longer fits the board: it
+// is neither played nor shown. A tool's search (bench, EPD) runs on.
+void waitToChangeThePosition() {
+    if (thinkMode == THINK_PLAY || thinkMode == THINK_PONDER) endSearch = STOP_NOW;
+    if (thinkMode == THINK_PLAY) searchAbandoned = 1;
+    pushBackCommand();
+}
+
 }  // namespace
 
 void cmdXboard(const CommandLine&) {
@@ -181,6 +191,10 @@ void cmdExit(const CommandLine&) {
 }
 
 void cmdSetboard(const CommandLine& command) {
+    if (inSearch) {
+        waitToChangeThePosition();
+        return;
+    }
     // The position text starts after "setboard" and one blank. A line that
     // does not start with the command itself (leading blanks) has no text.
     char fen[LINE_SIZE];
@@ -213,11 +227,25 @@ void cmdSetboard(const CommandLine& command) {
 }
 
 void cmdUsermove(const CommandLine& command) {
+    // While the engine ponders, the opponent's move ends the ponder search and
+    // is played at once, unless older lines still wait: it then waits behind
+    // them. Any other search must end before the move is made.
+    if (inSearch && (inPonder != 1 || linesWaitingAhead())) {
+        waitToChangeThePosition();
+        return;
+    }
     if (inPonder == 1) endSearch = STOP_NOW;
     startTime = readClock();
     char word[64];
     commandArgument(command, 0, ArgKind::Plain, word, sizeof word);
-    if (isMoveText(word) && parseUserMove(word)) return;
+    if (isMoveText(word) && parseUserMove(word)) {
+        // Out of force mode the engine answers the move, so it plays the side
+        // now to move. That is its own side, except after a move that waited
+        // for a search of the engine's own move: the engine then takes the
+        // other side, as when the GUI sends go.
+        if (!forceMode) computerColor = mainBoard.onMove;
+        return;
+    }
     printf("Error(illegal move): %s\n", word);
     displayBoard(mainBoard, 1);
     Move list[MOVE_LIST_SIZE];

@@ -64,8 +64,8 @@ TEST(Polling, WaitingLinesAreCarriedOutInOrderDuringTheSearch) {
     EXPECT_TRUE(engine.waitExit().exitedWith(0));
 }
 
-// A pushed-back ping blocks the lines behind it too, so here the clock ends
-// the search (twenty seconds left: it moves within a second or two).
+// Nothing but the clock ends this search (twenty seconds left: it moves
+// within a second or two), and the ping's answer follows the move.
 TEST(Polling, PingDuringTheSearchIsAnsweredAfterTheMove) {
     EngineProcess engine;
     ASSERT_TRUE(engine.start()) << engine.failure();
@@ -76,10 +76,110 @@ TEST(Polling, PingDuringTheSearchIsAnsweredAfterTheMove) {
     engine.sendRaw("pin");
     engine.drain(0.05);
     engine.sendRaw("g 5\n");
-    engine.send("?");  // behind the ping: carried out only after the search
+    engine.send("?");  // behind the ping: it still ends the search
     ASSERT_TRUE(engine.waitFor("pong 5\n", 10)) << engine.output();
     EXPECT_LT(movePosition(engine.output()), engine.output().find("pong 5\n")) << engine.output();
     EXPECT_TRUE(legalReplyToE4(engine.output())) << engine.output();
+    engine.send("quit");
+    EXPECT_TRUE(engine.waitExit().exitedWith(0));
+}
+
+// A user's move or a new position that arrives while the engine searches its
+// own move (White, from the start) ends that search: its move is neither
+// played nor shown, and the line is carried out after it. After a legal move
+// the engine takes the side to move and answers; after an illegal one, or a
+// position with White to move, it searches again as White.
+TEST(Polling, AMoveOrPositionDuringTheEnginesOwnSearchGivesItUp) {
+    const struct {
+        const char* lines;
+        const char* afterwards;  // printed after the first search ended
+        const char* moveRegex;   // the one move the engine plays
+    } cases[] = {
+        {"usermove e2e4\n", "", "([a-h]7[a-h][56]|[bg]8[a-h]6)"},
+        {"ping 3\nusermove e2e4\n", "pong 3\n", "([a-h]7[a-h][56]|[bg]8[a-h]6)"},
+        {"usermove e2e5\n", "Error(illegal move): e2e5\n", "([a-h]2[a-h][34]|[bg]1[a-h]3)"},
+        {"setboard 7k/8/8/8/8/8/8/KR6 w - - 0 1\n", "hashkey", "(a1[ab]2|b1[b-h][1-8])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EngineProcess engine;
+        ASSERT_TRUE(engine.start()) << engine.failure();
+        for (const char* line :
+             {"xboard", "protover 2", "new", "force",
+              "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "level 40 5 0",
+              "time 20000", "nopost", "go"})
+            engine.send(line);
+        ASSERT_TRUE(engine.waitFor("comptime 200.00")) << engine.output();
+        engine.drain(1.0);
+        engine.sendRaw(c.lines);
+        ASSERT_TRUE(engine.waitFor("# Endsearch=3\n", 10)) << engine.output();
+        const size_t ended = engine.cursor();
+        ASSERT_TRUE(engine.waitFor(c.afterwards, 5)) << engine.output().substr(ended);
+        // The next search, ended at once.
+        ASSERT_TRUE(engine.waitFor("comptime ", 5)) << engine.output().substr(ended);
+        engine.send("?");
+        ASSERT_TRUE(engine.waitFor("\nmove ", 10)) << engine.output().substr(ended);
+        engine.send("quit");
+        EXPECT_TRUE(engine.waitExit().exitedWith(0));
+        const std::string& out = engine.output();
+        EXPECT_EQ(countOf(out, "\nmove "), 1u) << out;
+        EXPECT_EQ(countOf(out, "\nBest move "), 1u) << out;
+        EXPECT_LT(ended, out.find("\nBest move ")) << out;
+        EXPECT_TRUE(std::regex_search(out, std::regex(std::string("\nmove ") + c.moveRegex + "\n")))
+            << out;
+        EXPECT_EQ(out.find("Problem"), std::string::npos) << out;
+    }
+}
+
+// Behind a ping that waits for the move, the commands that end a search still
+// reach it at the next poll (the search would otherwise run for twenty seconds
+// or more), and the ping is answered after the move.
+TEST(Polling, CommandsBehindAWaitingPingReachTheSearch) {
+    const struct {
+        const char* command;
+        bool moves;
+        const char* expect;  // after the move (or the end of the search)
+    } cases[] = {
+        {"?", true, "pong 1\n"},       {"new", true, "pong 1\n"},     {"force", false, "pong 1\n"},
+        {"quit", true, CLOSING_LINES}, {"exit", true, CLOSING_LINES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EngineProcess engine;
+        startLongSearch(engine);
+        engine.send("ping 1");
+        engine.send(c.command);
+        ASSERT_TRUE(engine.waitFor("# Endsearch=3\n", 10)) << engine.output();
+        const size_t ended = engine.cursor();
+        ASSERT_TRUE(engine.waitFor(c.expect, 5)) << engine.output();
+        const std::string& out = engine.output();
+        if (c.moves) {
+            EXPECT_TRUE(legalReplyToE4(out)) << out;
+            EXPECT_LT(movePosition(out), out.find(c.expect, ended)) << out;
+        } else {
+            EXPECT_EQ(movePosition(out), std::string::npos) << out;
+        }
+        engine.send("quit");
+        EXPECT_TRUE(engine.waitExit().exitedWith(0));
+    }
+}
+
+// However many lines wait for the move, none is lost: every ping is answered,
+// in order, after it.
+TEST(Polling, TwentyFivePingsDuringTheSearchAreAllAnsweredInOrder) {
+    EngineProcess engine;
+    startLongSearch(engine);
+    std::string pings, pongs;
+    for (int i = 1; i <= 25; ++i) {
+        pings += "ping " + std::to_string(i) + "\n";
+        pongs += "pong " + std::to_string(i) + "\n";
+    }
+    engine.sendRaw(pings + "?\n");
+    ASSERT_TRUE(engine.waitFor("\nmove ", 10)) << engine.output();
+    ASSERT_TRUE(engine.waitFor("\n")) << engine.output();
+    EXPECT_TRUE(engine.waitFor(pongs, 5)) << engine.output();
+    EXPECT_TRUE(legalReplyToE4(engine.output())) << engine.output();
+    EXPECT_EQ(engine.output().find("overflow"), std::string::npos) << engine.output();
     engine.send("quit");
     EXPECT_TRUE(engine.waitExit().exitedWith(0));
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
 
@@ -12,6 +13,7 @@ class RingTest : public ::testing::Test {
    protected:
     void SetUp() override {
         commandBuffer.cmdRead = commandBuffer.cmdWrite = 0;
+        clearWaitingCommands();
         inSearch = 0;
         inPonder = 0;
     }
@@ -76,11 +78,13 @@ TEST_F(RingTest, PingWaitsForASearchOfTheEnginesOwnMove) {
     ringWrite("ping 5\n");
     testing::internal::CaptureStdout();
     EXPECT_EQ(parsewb(), 1);
-    EXPECT_EQ(parsewb(), 1);  // the same line again: it blocks the ones behind it
+    EXPECT_EQ(parsewb(), 1);  // the second waits behind the first
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(ringEmpty());
+    EXPECT_TRUE(ringEmpty());
+    EXPECT_TRUE(commandsWaiting());
     inPonder = 1;  // while pondering the answer comes at once
     EXPECT_EQ(runAll(), "pong 4\npong 5\n");
+    EXPECT_FALSE(commandsWaiting());
 }
 
 TEST_F(RingTest, NewAndForceWaitForTheSearchToEnd) {
@@ -93,10 +97,10 @@ TEST_F(RingTest, NewAndForceWaitForTheSearchToEnd) {
     EXPECT_EQ(endSearch, 3);  // the search stops ...
     EXPECT_EQ(forceMode, 1);
     EXPECT_EQ(computerColor, 2);
-    EXPECT_FALSE(ringEmpty());  // ... and the line comes round again
+    EXPECT_TRUE(commandsWaiting());  // ... and the line comes round again
     inSearch = 0;
     parsewb();
-    EXPECT_TRUE(ringEmpty());
+    EXPECT_FALSE(commandsWaiting());
 
     inSearch = 1;
     endSearch = 0;
@@ -104,12 +108,82 @@ TEST_F(RingTest, NewAndForceWaitForTheSearchToEnd) {
     parsewb();
     EXPECT_EQ(endSearch, 3);
     EXPECT_EQ(computerColor, 2);  // not yet a new game
-    EXPECT_FALSE(ringEmpty());
+    EXPECT_TRUE(commandsWaiting());
     inSearch = 0;
     parsewb();
-    EXPECT_TRUE(ringEmpty());
+    EXPECT_FALSE(commandsWaiting());
     EXPECT_EQ(computerColor, 1);
     EXPECT_EQ(forceMode, 0);
+    forceMode = 1;
+    computerColor = 2;
+}
+
+// Behind a line that waits for the search only the commands that must reach
+// the search act at once; the others wait, and all are carried out in the
+// order they came once the search has ended.
+TEST_F(RingTest, LinesBehindAWaitingOneKeepTheirOrder) {
+    forceMode = 0;
+    computerColor = 0;
+    comptime = 100;
+    inSearch = 3;
+    endSearch = 0;
+    for (const char* line : {"ping 1\n", "time 500\n", "ping 2\n", "?\n"}) ringWrite(line);
+    EXPECT_EQ(runAll(), "");
+    EXPECT_EQ(endSearch, 3);     // ? reached the search
+    EXPECT_EQ(comptime, 100.0);  // the clock waits behind the ping
+    ringWrite("force\n");
+    EXPECT_EQ(runAll(), "");
+    EXPECT_EQ(forceMode, 1);  // no move will be played
+    inSearch = 0;
+    EXPECT_EQ(runAll(), "pong 1\nSet time to 5.000000 seconds.\npong 2\n");
+    EXPECT_FALSE(commandsWaiting());
+    comptime = 300;
+    computerColor = 2;
+}
+
+// A move from the user while the engine searches its own move: the search
+// is given up and the move made afterwards; the engine then answers it. While
+// it ponders the move is made at once, unless older lines wait.
+TEST_F(RingTest, UsermoveWaitsForAnyButAPonderSearch) {
+    initTables();
+    const struct {
+        int mode, ponder;
+        const char* before;  // a line that waits ahead of the move, or ""
+        bool waits, abandoned;
+    } cases[] = {
+        {0, 0, "", true, true},   {0, 0, "ping 1\n", true, true},
+        {1, 0, "", true, false},  // the prediction before the ponder search
+        {1, 1, "", false, false}, {1, 1, "new\n", true, false},
+        {2, 0, "", true, false},  // an analysis (bench, EPD) runs on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " ponder " << c.ponder << " " << c.before);
+        readFen(START_FEN, mainBoard);
+        mainBoard.gamePly = 0;
+        forceMode = 0;
+        computerColor = 0;
+        thinkMode = c.mode;
+        inPonder = c.ponder;
+        inSearch = 1;
+        endSearch = 0;
+        searchAbandoned = 0;
+        if (*c.before) ringWrite(c.before);
+        ringWrite("usermove e2e4\n");
+        runAll();
+        EXPECT_EQ(mainBoard.onMove, c.waits ? 0 : 1);
+        EXPECT_EQ(searchAbandoned, c.abandoned ? 1 : 0);
+        EXPECT_EQ(endSearch, c.mode == 2 ? 0 : 3);
+        thinkMode = -1;
+        inPonder = 0;
+        inSearch = 0;
+        runAll();
+        EXPECT_EQ(mainBoard.onMove, 1);  // made once the search has ended
+        if (*c.before == 0) {
+            EXPECT_EQ(computerColor, 1);  // the engine answers the move
+        }
+    }
+    searchAbandoned = 0;
     forceMode = 1;
     computerColor = 2;
 }
