@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer on) and runs each for a bounded time, starting
 # from the committed seed corpus. Prints the executions and executions per
 # second of every target; fails when any target finds a crash, a leak, a
-# sanitizer report or a hang.
+# sanitizer report or a hang. The command target plays short searches and
+# feeds lines into them at the polls (see tests/fuzz/fuzz_targets.h); it starts
+# from a dictionary of command words.
 #
 #   scripts/fuzz.sh [seconds-per-target] [build-dir]    (default: 60, build/fuzz)
 #
@@ -50,9 +52,11 @@ for target in commands fen san; do
   # A scratch working directory: whatever the engine writes stays there.
   scratch="$build_abs/scratch/$target"
   mkdir -p "$scratch"
+  dict=()
+  if [ -f "$root/tests/fuzz/$target.dict" ]; then dict=(-dict="$root/tests/fuzz/$target.dict"); fi
   set +e
   (cd "$scratch" && exec "$build_abs/tests/fuzz/fuzz_$target" "$work" "$root/tests/fuzz/corpus/$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=2048 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=2048 "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="$findings/$target-") >"$log" 2>&1
   rc=$?
   set -e

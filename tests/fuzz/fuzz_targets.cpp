@@ -44,14 +44,67 @@ bool skipInFuzzing(const char* line) {
     return false;
 }
 
-// Carries out the line just written, and whatever it leaves in the ring. A
-// handler that pushes its line back while no search runs would loop forever.
-void drainRing() {
-    for (int guard = 0; !ringEmpty(); ++guard) {
-        if (guard > 2 * RING_SLOTS) finding("a command keeps pushing itself back while idle");
-        parsewb();
-    }
+// State a command session starts from: as after start-up, with short
+// searches: two plies unless the input asks for one to three (sd is clamped),
+// and a low assumed speed that makes the search poll every few dozen nodes,
+// so that lines reach it while it runs.
+void startSession() {
+    setStateDefaults();
+    fixedDepth = 2;
+    assumedNps = 100;
+    clearTables();
 }
+
+// sd with a depth of one to three plies, so a search ends within moments.
+std::string clampedDepth(const std::string& line) {
+    char depth[64];
+    commandArgument(line.c_str(), "sd", 0, ArgKind::Plain, depth, sizeof depth);
+    int n = parseNumber(depth);
+    return "sd " + std::to_string(n < 1 ? 1 : n > 3 ? 3 : n) + "\n";
+}
+
+// The session's input as the engine's main loop and its polls take it. While
+// a search runs, each poll takes the lines up to the next blank line (several
+// lines waiting at once); the next poll goes on after it. Outside a search
+// the blank lines are passed over. The end of the lines is the end of input.
+struct Session {
+    std::vector<std::string> lines;
+    size_t next = 0;
+    bool pollEnded = false;  // a blank line has ended the current poll's lines
+};
+Session session;
+
+bool isPause(size_t at) {
+    return at < session.lines.size() && session.lines[at] == "\n";
+}
+
+int sessionWaiting() {
+    if (isPause(session.next)) {
+        if (!session.pollEnded) {
+            session.pollEnded = true;
+            return 0;
+        }
+        ++session.next;
+        session.pollEnded = false;
+    }
+    // The end of input is reported by the main loop's read only: a search
+    // runs to its depth.
+    return session.next < session.lines.size() ? 1 : 0;
+}
+
+int sessionReadLine(char* buf, int size) {
+    while (isPause(session.next)) ++session.next;
+    session.pollEnded = false;
+    if (session.next >= session.lines.size()) {
+        buf[0] = 0;
+        return -1;
+    }
+    const std::string& line = session.lines[session.next++];
+    snprintf(buf, size_t(size), "%s", line.c_str());
+    return int(strlen(buf));
+}
+
+const InputSource sessionSource = {sessionWaiting, sessionReadLine};
 
 std::string textOf(const uint8_t* data, size_t size) {
     // Up to the first NUL: the engine only ever sees C strings.
@@ -77,32 +130,31 @@ void prepareFuzzEngine() {
 
 int fuzzCommandLines(const uint8_t* data, size_t size) {
     prepareFuzzEngine();
-    // A command session starts from the state after start-up.
-    setStateDefaults();
+    startSession();
     // Lines as the input reader hands them out: at most 511 characters with
     // the newline kept when it fits, a longer line in pieces, a NUL ending the
     // text of a line.
     std::string input(reinterpret_cast<const char*>(data), size);
+    session = Session{};
     size_t at = 0;
-    int lines = 0;
-    while (at < input.size() && lines < 64) {
+    while (at < input.size() && session.lines.size() < 64) {
         size_t end = input.find('\n', at);
         size_t length = (end == std::string::npos ? input.size() : end + 1) - at;
         if (length > size_t(MAX_LINE_CHARS)) length = MAX_LINE_CHARS;
         std::string piece = input.substr(at, length);
         at += length;
-        ++lines;
         piece = piece.substr(0, piece.find('\0'));
         if (skipInFuzzing(piece.c_str())) continue;
-        ringWrite(piece.c_str());
-        drainRing();
-        // The main loop's game-end check runs whenever the engine has a side.
-        if (!forceMode) {
-            Position copy = mainBoard;
-            if (checkGameEnd(copy)) forceMode = 1;
-        }
-        if (exitProgram) break;
+        if (std::string(splitCommandLine(piece.c_str()).word) == "sd") piece = clampedDepth(piece);
+        session.lines.push_back(piece);
     }
+    // The engine's own main loop, with its searches, until quit or the end of
+    // the lines (which ends it as quit does).
+    setInputSource(&sessionSource);
+    mainLoop();
+    setInputSource(nullptr);
+    if (mainBoard.hashkey != computeHashKey(mainBoard)) finding("game position with a stale key");
+    if (inSearch || thinkMode != -1) finding("the engine still counts itself searching");
     return 0;
 }
 

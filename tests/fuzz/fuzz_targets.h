@@ -13,8 +13,11 @@
 void prepareFuzzEngine();
 
 // Arbitrary bytes as command lines: cut into lines the way the input reader
-// does and carried out one by one by the interpreter. Commands that would run
-// for long, pause, or read and write files are skipped.
+// does and given to the engine's main loop as its input, so that the engine
+// searches (two plies, or one to three after sd) whenever it has a move to
+// make or may ponder. During a search each poll takes the lines up to the next
+// blank line. Commands that would run for long, pause, or read and write
+// files are skipped.
 int fuzzCommandLines(const uint8_t* data, size_t size);
 
 // Arbitrary text to the FEN/EPD reader; the position it yields is then written
