@@ -336,17 +336,17 @@ TEST(Robustness, ToolRunsStopOnQuitAndQuestionButNotAtTheEndOfInput) {
         startEngineIdle(engine);
         engine.send(c.command);
         engine.drain(0.3);
-        const size_t records = count(engine.output(), "junk\n");
+        const size_t records = countOf(engine.output(), "junk\n");
         if (c.stop.empty()) {
             engine.closeInput();
             ExitStatus st = engine.waitExit(300);
             EXPECT_TRUE(st.exitedWith(0)) << st.describe();
             // Every record was read: the last one too, and the closing lines follow.
             if (!c.done.empty()) {
-                EXPECT_EQ(count(engine.output(), "\njunk\n"), 300000u);
+                EXPECT_EQ(countOf(engine.output(), "\njunk\n"), 300000u);
                 EXPECT_NE(engine.output().find(c.done), std::string::npos);
             } else {
-                EXPECT_EQ(count(engine.output(), "white won/"), 20000u);
+                EXPECT_EQ(countOf(engine.output(), "white won/"), 20000u);
             }
             EXPECT_NE(engine.output().find(CLOSING_LINES), std::string::npos);
             continue;
@@ -365,9 +365,9 @@ TEST(Robustness, ToolRunsStopOnQuitAndQuestionButNotAtTheEndOfInput) {
         // Stopped well before its end.
         if (!c.done.empty()) {
             EXPECT_GT(records, 0u);
-            EXPECT_LT(count(engine.output(), "\njunk\n"), 300000u);
+            EXPECT_LT(countOf(engine.output(), "\njunk\n"), 300000u);
         } else {
-            EXPECT_LT(count(engine.output(), "white won/"), 20000u);
+            EXPECT_LT(countOf(engine.output(), "white won/"), 20000u);
         }
     }
 }
