@@ -23,6 +23,11 @@ cmake --build "$build_dir" -j "$jobs"
 export ASAN_OPTIONS="abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:print_summary=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1"
 
+# The whole game on a twenty-second clock is played on its own after the rest:
+# the instrumented engine is a few times slower, and beside a full parallel
+# run its clock checks come too late for the last seconds of the game.
+game=SearchGame.TwoEnginesPlayAWholeGameWithinTheirClocks
 start=$(date +%s)
-ctest --test-dir "$build_dir" -j "$jobs" -LE slow --output-on-failure --timeout 1800
+GTEST_FILTER=-$game ctest --test-dir "$build_dir" -j "$jobs" -LE slow --output-on-failure --timeout 1800
+GTEST_FILTER=$game ctest --test-dir "$build_dir" -R '^e2e_' --output-on-failure --timeout 1800
 echo "# sanitizer suite took $(( $(date +%s) - start )) s"
