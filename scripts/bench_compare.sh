@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Speed side by side, in one run: skarvel, skarvel32, the release build of a
+# baseline commit and Stockfish (only a speed reference) on kiwipete perft 5,
+# start perft 6 and the bench. Each figure is the median of ROUNDS
+# interleaved rounds (every engine runs each test once per round), so that the
+# load of a shared machine falls on all of them alike.
+#
+#   scripts/bench_compare.sh            # 3 rounds against 24a2aa7
+#   ROUNDS=5 BASE=<commit> TESTS="bench" scripts/bench_compare.sh
+#
+# The current tree is built in build/release (the release preset), the
+# baseline from `git archive` in build/baseline-<commit>. Rates are wall-clock
+# figures from start to the last count (start-up included for everyone).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+ROUNDS=${ROUNDS:-3}
+BASE=${BASE:-24a2aa7}
+TESTS=${TESTS:-"kiwi5 start6 bench"}
+JOBS=${JOBS:-4}
+STOCKFISH=${STOCKFISH:-$(command -v stockfish || echo /usr/games/stockfish)}
+KIWI="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"
+START="rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"
+
+# ---- builds ----
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$JOBS" --target skarvel skarvel32 >/dev/null
+base_hash=$(git rev-parse --short=7 "$BASE^{commit}")
+base_dir="$root/build/baseline-$base_hash"
+if [ ! -x "$base_dir/build/skarvel" ]; then
+    rm -rf "$base_dir"
+    mkdir -p "$base_dir/src"
+    git archive "$base_hash" | tar -x -C "$base_dir/src"
+    cmake -S "$base_dir/src" -B "$base_dir/build" -DCMAKE_BUILD_TYPE=Release \
+        -DSKARVEL_TESTS=OFF -DSKARVEL_BUILD_32=OFF >/dev/null
+    cmake --build "$base_dir/build" -j "$JOBS" --target skarvel >/dev/null
+fi
+
+engines=(skarvel skarvel32 "$base_hash")
+declare -A binary=([skarvel]="$root/build/release/skarvel"
+    [skarvel32]="$root/build/release/skarvel32" ["$base_hash"]="$base_dir/build/skarvel")
+if [ -x "$STOCKFISH" ]; then engines+=(stockfish); else echo "no stockfish: left out" >&2; fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"  # the engines write their log files here
+
+now() { date +%s.%N; }
+calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
+
+# Runs one engine on one test and prints "<count> <seconds>".
+run_skarvel() {  # binary test
+    local bin=$1 test=$2 out="$work/out" t0 t1
+    : >"$out"
+    case $test in
+    kiwi5 | start6)
+        local fen=$KIWI depth=5
+        [ "$test" = start6 ] && fen=$START depth=6
+        t0=$(now)
+        printf 'setboard %s\nperft %d\nquit\n' "$fen" "$depth" | "$bin" >"$out"
+        t1=$(now)
+        echo "$(sed -n 's/^perft [0-9]*: \([0-9]*\) nodes.*/\1/p' "$out") $(calc "$t1 - $t0")"
+        ;;
+    bench)
+        # Input stays open until the total is printed: a quit read during the
+        # bench would end it early.
+        t0=$(now)
+        {
+            echo bench
+            while ! grep -q 'Total bench nodes' "$out"; do sleep 0.02; done
+            date +%s.%N >"$work/end"
+            echo quit
+        } | "$bin" >"$out"
+        t1=$(cat "$work/end")
+        echo "$(sed -n 's/^Total bench nodes: //p' "$out") $(calc "$t1 - $t0")"
+        ;;
+    esac
+}
+
+run_stockfish() {  # test
+    local test=$1 out="$work/out" t0 t1
+    case $test in
+    kiwi5 | start6)
+        local fen=$KIWI depth=5
+        [ "$test" = start6 ] && fen=$START depth=6
+        t0=$(now)
+        printf 'position fen %s\ngo perft %d\nquit\n' "$fen" "$depth" | "$STOCKFISH" >"$out"
+        t1=$(now)
+        echo "$(sed -n 's/^Nodes searched: //p' "$out") $(calc "$t1 - $t0")"
+        ;;
+    bench)
+        "$STOCKFISH" bench >"$out" 2>&1
+        echo "$(sed -n 's/^Nodes searched *: //p' "$out")" \
+            "$(calc "$(sed -n 's/^Total time (ms) *: //p' "$out") / 1000")"
+        ;;
+    esac
+}
+
+declare -A rates counts
+for ((r = 1; r <= ROUNDS; ++r)); do
+    for test in $TESTS; do
+        for e in "${engines[@]}"; do
+            if [ "$e" = stockfish ]; then
+                result=$(run_stockfish "$test")
+            else
+                result=$(run_skarvel "${binary[$e]}" "$test")
+            fi
+            read -r count secs <<<"$result"
+            rates[$e,$test]+="$(calc "$count / $secs / 1000000") "
+            counts[$e,$test]=$count
+        done
+    done
+    echo "round $r of $ROUNDS done" >&2
+done
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR] = $1} END {
+    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "Median of $ROUNDS interleaved rounds, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
+echo "(perft: M leaves/s; bench: M nodes/s)"
+printf '%-8s' test
+for e in "${engines[@]}"; do printf ' %10s' "$e"; done
+printf ' %10s %10s' "vs $base_hash" "32/64"
+[ -x "$STOCKFISH" ] && printf ' %10s' "vs sf"
+printf '\n'
+for test in $TESTS; do
+    declare -A m
+    printf '%-8s' "$test"
+    for e in "${engines[@]}"; do
+        m[$e]=$(echo "${rates[$e,$test]}" | median)
+        printf ' %10.2f' "${m[$e]}"
+    done
+    printf ' %9.2fx %9.2fx' "$(calc "${m[skarvel]} / ${m[$base_hash]}")" \
+        "$(calc "${m[skarvel32]} / ${m[skarvel]}")"
+    [ -x "$STOCKFISH" ] && printf ' %9.2fx' "$(calc "${m[skarvel]} / ${m[stockfish]}")"
+    printf '\n'
+    for e in skarvel skarvel32 "$base_hash"; do
+        if [ "${counts[$e,$test]}" != "${counts[$base_hash,$test]}" ]; then
+            echo "  $e counted ${counts[$e,$test]}, $base_hash ${counts[$base_hash,$test]}" >&2
+        fi
+    done
+done
