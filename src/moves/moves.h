@@ -46,7 +46,8 @@ bool roomForGameMove(int textLength);
 int playGameMove(Move move);
 
 // ---- Perft, divide, listing ----
-int perft(int depth);
+int perft(int depth);          // adds the leaves to nodes; the last ply is counted, not made
+int fullMakePerft(int depth);  // the same count with every leaf move made and taken back
 uint64_t perftCommand(unsigned depth);
 void divide(unsigned depth);
 void listMoves(const Move* list);

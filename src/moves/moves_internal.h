@@ -80,8 +80,8 @@ constexpr int SQ_H8 = 56, SQ_G8 = 57, SQ_F8 = 58, SQ_E8 = 59, SQ_D8 = 60, SQ_C8 
 // promotion, en passant, bad words and the first move before the tables are
 // prepared go to the out-of-line slow entries, which follow every step of the
 // full procedure. A word made the lean way is also unmade the lean way, and
-// one made the slow way the slow way, so perft asks for the verdict once per
-// move and pairs makeLean with unmakeLean.
+// one made the slow way the slow way: withMoveMade asks for the verdict once
+// and pairs the two.
 int makeMoveSlow(Position& pos, Move& move);
 int unmakeMoveSlow(Position& pos, Move& move);
 
@@ -207,6 +207,26 @@ inline int makeMoveLean(Position& pos, Move& move) {
     if (__builtin_expect(verdict == 0, 0)) return makeMoveSlow(pos, move);
     makeLean(pos, move, verdict);
     return 1;
+}
+
+// Makes `move`, runs `after` on the position reached and takes the move back,
+// the lean way when its verdict allows and the general way otherwise. A
+// refused king capture is neither followed nor taken back; the result says
+// whether the move was made.
+template <typename After>
+inline bool withMoveMade(Position& pos, Move& move, const After& after) {
+    const Move generated = move;
+    const unsigned verdict = leanVerdict(moveTables, generated, ~LOW_FIELDS);
+    if (__builtin_expect(verdict != 0, 1)) {
+        makeLean(pos, move, verdict);
+        after();
+        unmakeLean(pos, move, verdict, generated);
+        return true;
+    }
+    if (!makeMoveSlow(pos, move)) return false;
+    after();
+    unmakeMoveSlow(pos, move);
+    return true;
 }
 
 inline int unmakeMoveLean(Position& pos, Move& move) {

@@ -41,40 +41,64 @@ bool kingAttacked(const Position& pos, bool white) {
 
 }  // namespace
 
-int perft(int depth) {
+namespace {
+
+// Counts the leaves `depth` plies below mainBoard into nodes. With Bulk, the
+// last ply counts its legal moves without making them wherever making could
+// neither fail nor print anything (the lean way); castling, promotions, en
+// passant and king captures are still made and taken back, so that a refused
+// king capture reports itself and is left out exactly as when every leaf is
+// made.
+template <bool Bulk>
+void countLeaves(int depth) {
     if (depth <= 0) {
         ++nodes;
-        return 1;
+        return;
     }
     Move list[MOVE_LIST_SIZE];
     genLegalMoves(mainBoard, list);
-    for (int i = 0; list[i]; ++i) {
-        Move& move = list[i];
-        // perft(0) of the position reached counts it as one leaf; done in place
-        // at the last level, the leaf move is still made and unmade.
-        const Move generated = move;
-        const unsigned verdict = leanVerdict(moveTables, generated, ~LOW_FIELDS);
-        if (__builtin_expect(verdict != 0, 1)) {
-            makeLean(mainBoard, move, verdict);
-            if (depth == 1)
-                ++nodes;
-            else
-                perft(depth - 1);
-            unmakeLean(mainBoard, move, verdict, generated);
-        } else if (makeMoveSlow(mainBoard, move)) {
-            // A king capture (only in a position where the side not to move is
-            // in check) is refused: it is not counted and not taken back.
-            if (depth == 1)
-                ++nodes;
-            else
-                perft(depth - 1);
-            unmakeMoveSlow(mainBoard, move);
+    if (Bulk && depth == 1) {
+        uint64_t counted = 0;
+        for (int i = 0; list[i]; ++i) {
+            if (__builtin_expect(leanVerdict(moveTables, list[i], ~LOW_FIELDS) != 0, 1)) {
+                ++counted;
+            } else {
+                // The general way may report, and its reports give the count so far.
+                nodes += counted;
+                counted = 0;
+                withMoveMade(mainBoard, list[i], [] { ++nodes; });
+            }
+            if (i > 250) {
+                printf("Error: more than 250 moves.\n");
+                break;
+            }
         }
+        nodes += counted;
+        return;
+    }
+    for (int i = 0; list[i]; ++i) {
+        withMoveMade(mainBoard, list[i], [depth] {
+            if (depth == 1)
+                ++nodes;
+            else
+                countLeaves<Bulk>(depth - 1);
+        });
         if (i > 250) {
             printf("Error: more than 250 moves.\n");
             break;
         }
     }
+}
+
+}  // namespace
+
+int perft(int depth) {
+    countLeaves<true>(depth);
+    return 1;
+}
+
+int fullMakePerft(int depth) {
+    countLeaves<false>(depth);
     return 1;
 }
 

@@ -33,22 +33,27 @@ bool isSummary(const std::string& text, const std::string& start, bool withRate,
     return lineEnd ? text.substr(at) == "\n" : at == text.size();
 }
 
-uint64_t leaves(const std::string& fen, int depth) {
+// perft counts the last ply without making it; fullMakePerft makes and takes
+// back every leaf move. Both must give the same counts.
+using Counter = int (*)(int);
+
+uint64_t leaves(const std::string& fen, int depth, Counter count = perft) {
     mainBoard = fromFen(fen);
     nodes = 0;
-    perft(depth);
+    count(depth);
     return nodes;
 }
 
 // Runs every count of the suite in [low, high] and says which failed.
-void runSuite(uint64_t low, uint64_t high) {
+void runSuite(uint64_t low, uint64_t high, Counter counter = perft) {
     const std::vector<SuiteLine> suite = perftSuite();
     ASSERT_EQ(suite.size(), 21u) << "perft_public.epd not read";
     for (const SuiteLine& entry : suite) {
-        for (const auto& [depth, count] : entry.counts) {
-            if (count < low || count > high) continue;
+        for (const auto& [depth, expected] : entry.counts) {
+            if (expected < low || expected > high) continue;
             const Position before = fromFen(entry.fen);
-            EXPECT_EQ(leaves(entry.fen, depth), count) << entry.fen << " depth " << depth;
+            EXPECT_EQ(leaves(entry.fen, depth, counter), expected)
+                << entry.fen << " depth " << depth;
             EXPECT_TRUE(sameFields(mainBoard, before)) << entry.fen << " not restored";
         }
     }
@@ -58,6 +63,10 @@ void runSuite(uint64_t low, uint64_t high) {
 
 TEST_F(Perft, PublicSuiteUpToHalfAMillionLeaves) {
     runSuite(0, 500000);
+}
+
+TEST_F(Perft, PublicSuiteUpToHalfAMillionLeavesEveryLeafMade) {
+    runSuite(0, 500000, fullMakePerft);
 }
 
 TEST_F(Perft, SlowPublicSuiteLargeCounts) {
@@ -134,20 +143,22 @@ TEST_F(Perft, DivideSkipsTheNumbersOfIllegalMovesAndSumsToPerft) {
 TEST_F(Perft, KingCapturesOfAnIllegalPositionAreRefusedAndNotCounted) {
     // Black is in check with White to move: Rxe8 would take the king.
     const char* fen = "4k3/8/8/8/8/8/8/4R1K1 w - -";
-    mainBoard = fromFen(fen);
-    const Position before = mainBoard;
-    uint64_t count = 0;
-    const std::string out = consoleOf([&] {
-        nodes = 0;
-        perft(1);
-        count = nodes;
-    });
-    EXPECT_NE(out.find("King will be captured!"), std::string::npos);
-    // Rook: e2..e7 (e8 refused), a1..d1 and f1; king: f1, f2, g2, h2, h1.
-    EXPECT_EQ(count, 6u + 5u + 5u);
-    EXPECT_TRUE(sameFields(mainBoard, before));
-    searchError = 0;
-    endSearch = 0;
+    for (Counter counter : {perft, fullMakePerft}) {
+        mainBoard = fromFen(fen);
+        const Position before = mainBoard;
+        uint64_t count = 0;
+        const std::string out = consoleOf([&] {
+            nodes = 0;
+            counter(1);
+            count = nodes;
+        });
+        EXPECT_NE(out.find("King will be captured!"), std::string::npos);
+        // Rook: e2..e7 (e8 refused), a1..d1 and f1; king: f1, f2, g2, h2, h1.
+        EXPECT_EQ(count, 6u + 5u + 5u);
+        EXPECT_TRUE(sameFields(mainBoard, before));
+        searchError = 0;
+        endSearch = 0;
+    }
 }
 
 TEST_F(Perft, ListMovesPrintsPieceLettersAndSpecialFields) {
