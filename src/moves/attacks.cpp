@@ -1,7 +1,5 @@
 // Attack maps: the squares each piece attacks and the union for each side,
 // rebuilt from scratch for every position that is generated.
-#include <cstring>
-
 #include "moves/moves.h"
 #include "moves/moves_internal.h"
 
@@ -10,6 +8,10 @@ Bitboard wAttacks;
 Bitboard bAttacks;
 
 namespace {
+
+// Squares whose entry may be non-zero since the last call: every entry
+// outside this set is 0.
+Bitboard written = 0;
 
 constexpr Bitboard A_FILE = 0x0101010101010101ULL;
 constexpr Bitboard H_FILE = 0x8080808080808080ULL;
@@ -38,7 +40,13 @@ inline void creditPawns(Bitboard targets, int shift) {
 }  // namespace
 
 void computeAttacks(const Position& pos) {
-    memset(pieceAttacks, 0, sizeof pieceAttacks);
+    // Entries of pieces other than pawns are assigned below; everything else
+    // that was written last time is cleared, so that empty squares and pawns
+    // start from 0 as if the whole map had been cleared.
+    const Bitboard assigned = pos.wKnight | pos.wKing | pos.wBishop | pos.wRook | pos.wQueen |
+                              pos.bKnight | pos.bKing | pos.bBishop | pos.bRook | pos.bQueen;
+    for (Bitboard stale = written & ~assigned; stale; stale &= stale - 1)
+        pieceAttacks[highestSquare(stale)] = 0;
     const Bitboard occ = pos.wPieces | pos.bPieces;
     const Bitboard l90 = pos.occupiedL90, a1h8 = pos.occupiedA1H8, h1a8 = pos.occupiedH1A8;
 
@@ -72,6 +80,7 @@ void computeAttacks(const Position& pos) {
     creditPawns(up7, 7);
     creditPawns(down7, -7);
     creditPawns(down9, -9);
+    written = assigned | (up9 << 9) | (up7 << 7) | (down7 >> 7) | (down9 >> 9);
 
     wAttacks = white | up9 | up7;
     bAttacks = black | down7 | down9;
