@@ -8,8 +8,9 @@
 #   scripts/bench_compare.sh            # 3 rounds against 24a2aa7
 #   ROUNDS=5 BASE=<commit> TESTS="bench" scripts/bench_compare.sh
 #
-# The current tree is built in build/release (the release preset), the
-# baseline from `git archive` in build/baseline-<commit>. Rates are wall-clock
+# The current tree is built in build/release (the release preset; BUILD_DIR
+# names another folder), the baseline from `git archive` in
+# build/baseline-<commit>. Rates are wall-clock
 # figures from start to the last count (start-up included for everyone).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,8 +25,15 @@ KIWI="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"
 START="rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"
 
 # ---- builds ----
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$JOBS" --target skarvel skarvel32 >/dev/null
+if [ -n "${BUILD_DIR:-}" ]; then
+    build=$BUILD_DIR
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j "$JOBS" --target skarvel skarvel32 >/dev/null
+else
+    build=$root/build/release
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$JOBS" --target skarvel skarvel32 >/dev/null
+fi
 base_hash=$(git rev-parse --short=7 "$BASE^{commit}")
 base_dir="$root/build/baseline-$base_hash"
 if [ ! -x "$base_dir/build/skarvel" ]; then
@@ -38,8 +46,7 @@ if [ ! -x "$base_dir/build/skarvel" ]; then
 fi
 
 engines=(skarvel skarvel32 "$base_hash")
-declare -A binary=([skarvel]="$root/build/release/skarvel"
-    [skarvel32]="$root/build/release/skarvel32" ["$base_hash"]="$base_dir/build/skarvel")
+declare -A binary=([skarvel]="$build/skarvel" [skarvel32]="$build/skarvel32" ["$base_hash"]="$base_dir/build/skarvel")
 if [ -x "$STOCKFISH" ]; then engines+=(stockfish); else echo "no stockfish: left out" >&2; fi
 
 work=$(mktemp -d)

@@ -114,11 +114,31 @@ inline Bitboard diagLookupH1A8(const Position& p, int s) {
     return diagAttacksH1A8[s][(p.occupiedH1A8 >> diagShiftH1A8[s]) & 255];
 }
 
+// ---- Bit operations ----
+// Each has one definition for every build: the processor's instruction where
+// the compiler offers one for the target, a portable route otherwise. A 32-bit
+// target has no 64-bit scan or count, so there the two halves are looked at
+// one after the other (the library's 64-bit routines are calls).
+#if defined(__GNUC__) && UINTPTR_MAX > 0xFFFFFFFFu
+#define SKARVEL_SCAN_64 1
+#elif defined(__GNUC__)
+#define SKARVEL_SCAN_32 1
+#endif
+
 // Number of set bits. Without a population-count instruction in the target
-// (the portable release builds), the parallel bit sum beats the library call.
+// (the portable release builds), the parallel bit sum beats the library call;
+// on a 32-bit target it runs on the two halves in 32-bit arithmetic.
 inline int bitCount(Bitboard x) {
 #if defined(__POPCNT__)
     return __builtin_popcountll(x);
+#elif defined(SKARVEL_SCAN_32)
+    auto half = [](uint32_t v) {
+        v = v - ((v >> 1) & 0x55555555u);
+        v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+        v = (v + (v >> 4)) & 0x0F0F0F0Fu;
+        return (v * 0x01010101u) >> 24;
+    };
+    return int(half(uint32_t(x)) + half(uint32_t(x >> 32)));
 #else
     x = x - ((x >> 1) & 0x5555555555555555ULL);
     x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
@@ -129,13 +149,31 @@ inline int bitCount(Bitboard x) {
 
 // Highest-numbered square of a non-empty set (the square of its lowest set bit).
 inline int highestSquare(Bitboard x) {
-#if defined(__GNUC__)
+#if defined(SKARVEL_SCAN_64)
     return 63 - __builtin_ctzll(x);
+#elif defined(SKARVEL_SCAN_32)
+    const uint32_t low = uint32_t(x);
+    return low ? 63 - __builtin_ctz(low) : 31 - __builtin_ctz(uint32_t(x >> 32));
 #else
     if (x & 0xFFFF) return 48 + lastBit16[x & 0xFFFF];
     if ((x >> 16) & 0xFFFF) return 32 + lastBit16[(x >> 16) & 0xFFFF];
     if ((x >> 32) & 0xFFFF) return 16 + lastBit16[(x >> 32) & 0xFFFF];
     return lastBit16[x >> 48];
+#endif
+}
+
+// Lowest-numbered square of a non-empty set (the square of its highest set
+// bit), so that walking a set with it visits squares from h1 upwards.
+inline int lowestSquare(Bitboard x) {
+#if defined(SKARVEL_SCAN_64)
+    return __builtin_clzll(x);
+#elif defined(SKARVEL_SCAN_32)
+    const uint32_t high = uint32_t(x >> 32);
+    return high ? __builtin_clz(high) : 32 + __builtin_clz(uint32_t(x));
+#else
+    int s = 0;
+    while (!(x & (Bitboard(1) << (63 - s)))) ++s;
+    return s;
 #endif
 }
 

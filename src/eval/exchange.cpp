@@ -16,17 +16,6 @@ constexpr int SLOTS = 24;        // even slots: the capturing side, odd slots: t
 constexpr int PER_SIDE = 12;     // attackers taken per side
 constexpr int NO_VALUE = 20000;  // value of an empty slot; also lifts the capturer first
 
-// The lowest-numbered square of a non-empty set: the highest set bit.
-inline int lowestSquare(Bitboard x) {
-#if defined(__GNUC__)
-    return __builtin_clzll(x);
-#else
-    int s = 0;
-    while (!(x & squareMask[s])) ++s;
-    return s;
-#endif
-}
-
 }  // namespace
 
 int staticExchange(Move move, const Position& pos) {

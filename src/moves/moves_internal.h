@@ -12,18 +12,6 @@
 #include "game/game.h"
 #include "moves/moves.h"
 
-// Lowest-numbered square of a non-empty set (the square of its highest set
-// bit), so that walking a set with it visits squares from h1 upwards.
-inline int lowestSquare(Bitboard x) {
-#if defined(__GNUC__)
-    return __builtin_clzll(x);
-#else
-    int s = 0;
-    while (!(x & (Bitboard(1) << (63 - s)))) ++s;
-    return s;
-#endif
-}
-
 // Bitboard of one square, usable in constant expressions.
 constexpr Bitboard bitOf(int sq) {
     return Bitboard(1) << (63 - sq);
