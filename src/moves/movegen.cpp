@@ -163,19 +163,21 @@ inline bool isEnPassant(const Position& pos, Move m) {
 // targets from the highest-numbered square down; then all single pushes, all
 // double pushes, and castling. Moves from the squares in `tested` are kept
 // only when `legal` says so (the four promotions of one step stand or fall
-// together); with an empty set this is the pseudo-legal list.
-template <typename Legal>
+// together); with an empty set this is the pseudo-legal list. With
+// CapturesOnly only the captures of that list come out, in the same order.
+template <bool CapturesOnly, typename Legal>
 Move* generateMoves(const Position& pos, Move* list, Bitboard tested, const Legal& legal) {
     MoveSink out{list, list + MAX_GENERATED};
     const bool white = pos.onMove == 0;
     const Bitboard own = white ? pos.wPieces : pos.bPieces;
+    const Bitboard reachable = CapturesOnly ? (white ? pos.bPieces : pos.wPieces) : ~own;
     const int colour = white ? 0 : BLACK_BIT;
     const Bitboard lastRank = white ? RANK_8 : RANK_1;
 
     for (Bitboard pieces = own; pieces;) {
         const int f = lowestSquare(pieces);
         pieces ^= squareMask[f];
-        Bitboard targets = pieceAttacks[f] & ~own;
+        Bitboard targets = pieceAttacks[f] & reachable;
         if (!targets) continue;
         const int p = pos.mailbox[f];
         const Move base = (Move(f) << 16) | (Move(p) << 11);
@@ -202,6 +204,8 @@ Move* generateMoves(const Position& pos, Move* list, Bitboard tested, const Lega
             }
         }
     }
+
+    if (CapturesOnly) return out.at;
 
     // Pawn pushes: all single steps, then all double steps.
     const Bitboard empty = ~(pos.wPieces | pos.bPieces);
@@ -240,22 +244,18 @@ int genPseudoMoves(const Position& pos, Move* list) {
         return 0;
     }
     computeAttacks(pos);
-    Move* out = generateMoves(pos, list, 0, AllMoves());
+    Move* out = generateMoves<false>(pos, list, 0, AllMoves());
     *out = 0;
     return int(out - list);
 }
 
-int genLegalMoves(const Position& pos, Move* list) {
-    ++mgnodes;
-    inCheck = 0;
-    const bool white = pos.onMove == 0;
-    const int king = white ? pos.wKingSquare : pos.bKingSquare;
-    if (king == NO_KING) {
-        list[0] = 0;
-        return 0;
-    }
-    computeAttacks(pos);
+namespace {
 
+// The legal moves (or only the legal captures) of the side to move, on the
+// attack maps of this position.
+template <bool CapturesOnly>
+int legalMoves(const Position& pos, Move* list, int king) {
+    const bool white = pos.onMove == 0;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
     const int enemy = white ? BLACK_BIT : 0;
     const int enemyPawn = W_PAWN | enemy;
@@ -279,13 +279,14 @@ int genLegalMoves(const Position& pos, Move* list) {
             if (isEnPassant(pos, m)) return !epExposesKing(pos, m, king, white);
             return !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
         };
-        Move* out = generateMoves(pos, list, pinnable | epPawns | squareMask[king], legal);
+        Move* out =
+            generateMoves<CapturesOnly>(pos, list, pinnable | epPawns | squareMask[king], legal);
         *out = 0;
         return int(out - list);
     }
 
     // In check: the pseudo-legal list, filtered in place.
-    const int count = int(generateMoves(pos, list, 0, AllMoves()) - list);
+    const int count = int(generateMoves<CapturesOnly>(pos, list, 0, AllMoves()) - list);
     list[count] = 0;
     if (count == 0) return 0;
 
@@ -298,7 +299,7 @@ int genLegalMoves(const Position& pos, Move* list) {
                 checker1 = s;
             else
                 checker2 = s;
-            inCheck = 1;
+            if (!CapturesOnly) inCheck = 1;
         }
     }
 
@@ -358,4 +359,53 @@ int genLegalMoves(const Position& pos, Move* list) {
     }
     list[kept] = 0;
     return kept;
+}
+
+// Whether the pseudo-legal list could reach MAX_GENERATED moves, counting for
+// each piece the most moves a piece of its kind ever has (a pawn about to
+// promote: two captures and a push, four ways each).
+bool mayFillTheList(const Position& pos) {
+    const bool white = pos.onMove == 0;
+    const int bound = 12 * bitCount(white ? pos.wPawn : pos.bPawn) +
+                      8 * bitCount(white ? pos.wKnight | pos.wKing : pos.bKnight | pos.bKing) +
+                      13 * bitCount(white ? pos.wBishop : pos.bBishop) +
+                      14 * bitCount(white ? pos.wRook : pos.bRook) +
+                      27 * bitCount(white ? pos.wQueen : pos.bQueen) + 2;
+    return bound >= MAX_GENERATED;
+}
+
+}  // namespace
+
+int genLegalMoves(const Position& pos, Move* list) {
+    ++mgnodes;
+    inCheck = 0;
+    const bool white = pos.onMove == 0;
+    const int king = white ? pos.wKingSquare : pos.bKingSquare;
+    if (king == NO_KING) {
+        list[0] = 0;
+        return 0;
+    }
+    computeAttacks(pos);
+    return legalMoves<false>(pos, list, king);
+}
+
+int genLegalCaptures(const Position& pos, Move* list) {
+    if (__builtin_expect(mayFillTheList(pos), 0)) {
+        // Moves past the list's end are dropped, captures among them: take
+        // the captures of the full list.
+        const int n = genLegalMoves(pos, list);
+        int kept = 0;
+        for (int i = 0; i < n; ++i)
+            if (moveCaptured(list[i])) list[kept++] = list[i];
+        list[kept] = 0;
+        return kept;
+    }
+    ++mgnodes;
+    const bool white = pos.onMove == 0;
+    const int king = white ? pos.wKingSquare : pos.bKingSquare;
+    if (king == NO_KING) {
+        list[0] = 0;
+        return 0;
+    }
+    return legalMoves<true>(pos, list, king);
 }

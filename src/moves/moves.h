@@ -20,6 +20,9 @@ void computeAttacks(const Position& pos);
 // ---- Generation ----
 int genPseudoMoves(const Position& pos, Move* list);
 int genLegalMoves(const Position& pos, Move* list);
+// The captures among genLegalMoves' list, in its order, built on the attack
+// maps already computed for pos (by the evaluation, say); inCheck is left alone.
+int genLegalCaptures(const Position& pos, Move* list);
 
 // ---- Make and unmake ----
 extern int ply;          // moves made below the search root

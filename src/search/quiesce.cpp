@@ -18,6 +18,7 @@ int quiesce(Position& pos, int depth, int alpha, int beta) {
     return quiesceFrom(pos, depth, alpha, beta, evaluate(pos, depth));
 }
 
+// The attack maps are those of pos: stand is its evaluation, which built them.
 int quiesceFrom(Position& pos, int depth, int alpha, int beta, int stand) {
     // The side to move may always stand pat.
     if (stand >= beta) return beta;
@@ -25,7 +26,7 @@ int quiesceFrom(Position& pos, int depth, int alpha, int beta, int stand) {
 
     Move list[MOVE_LIST_SIZE];
     int score[MAX_CAPTURES];
-    const int n = genLegalMoves(pos, list);
+    const int n = genLegalCaptures(pos, list);
 
     // Keep the captures that do not lose material, in generation order. A pawn
     // taking en passant has an empty target and is not among them.

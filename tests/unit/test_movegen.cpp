@@ -145,3 +145,30 @@ TEST_F(MoveGen, AnImpossibleCrowdOfQueensFillsAtMost250Entries) {
         for (int i = 251; i < MOVE_LIST_SIZE; ++i) EXPECT_EQ(list[i], 0xDEADBEEFu) << i;
     }
 }
+
+TEST_F(MoveGen, CapturesAreTheCapturesOfTheLegalListInItsOrder) {
+    // On the attack maps of the position: what the quiescence search uses.
+    std::vector<std::string> fens;
+    for (const SuiteLine& entry : perftSuite()) fens.push_back(entry.fen);
+    fens.insert(fens.end(), {
+                                "4k3/8/8/8/1b6/8/3N4/4K2r w - -",   // check: take or block
+                                "4k3/8/8/8/1b6/8/4r3/4K3 w - -",    // double check
+                                "4k3/4r3/8/8/8/2n5/4N3/4K3 w - -",  // pinned knight
+                                "3r1n2/4P3/8/8/8/8/8/K6k w - -",    // capture-promotions
+                                "8/8/8/KPp4r/8/8/8/7k w - c6",      // en passant pinned
+                                "Q4QQ1/3Q3Q/1Q5Q/4Q2Q/2Q4Q/Q6Q/3Q3k/KQ3QQQ w - -",  // a full list
+                            });
+    for (const std::string& fen : fens) {
+        const Position pos = fromFen(fen);
+        MoveList expected;
+        for (Move m : legalMoves(pos))
+            if (moveCaptured(m)) expected.moves[expected.count++] = m;
+        computeAttacks(pos);
+        Move list[MOVE_LIST_SIZE];
+        const int n = genLegalCaptures(pos, list);
+        MoveList captures;
+        for (int i = 0; i < n; ++i) captures.moves[captures.count++] = list[i];
+        EXPECT_EQ(list[n], 0u) << fen;
+        EXPECT_EQ(line(captures), line(expected)) << fen;
+    }
+}
