@@ -10,8 +10,9 @@
 #
 # The current tree is built in build/release (the release preset; BUILD_DIR
 # names another folder), the baseline from `git archive` in
-# build/baseline-<commit>. Rates are wall-clock
-# figures from start to the last count (start-up included for everyone).
+# build/baseline-<commit>. Rates are counts per second of processor time
+# (user and system) of the engine's process, start-up included for everyone:
+# on a shared machine that is steadier than the clock on the wall.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -53,53 +54,50 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"  # the engines write their log files here
 
-now() { date +%s.%N; }
+TIME=${TIME_COMMAND:-/usr/bin/time}
+[ -x "$TIME" ] || { echo "needs GNU time (Debian package: time)" >&2; exit 1; }
 calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
 
 # Runs one engine on one test and prints "<count> <seconds>".
+seconds() { awk '{ printf "%.3f", $1 + $2 }' "$work/time"; }
+timed() { "$TIME" -f '%U %S' -o "$work/time" "$@"; }
+
 run_skarvel() {  # binary test
-    local bin=$1 test=$2 out="$work/out" t0 t1
+    local bin=$1 test=$2 out="$work/out"
     : >"$out"
     case $test in
     kiwi5 | start6)
         local fen=$KIWI depth=5
         [ "$test" = start6 ] && fen=$START depth=6
-        t0=$(now)
-        printf 'setboard %s\nperft %d\nquit\n' "$fen" "$depth" | "$bin" >"$out"
-        t1=$(now)
-        echo "$(sed -n 's/^perft [0-9]*: \([0-9]*\) nodes.*/\1/p' "$out") $(calc "$t1 - $t0")"
+        printf 'setboard %s\nperft %d\nquit\n' "$fen" "$depth" | timed "$bin" >"$out"
+        echo "$(sed -n 's/^perft [0-9]*: \([0-9]*\) nodes.*/\1/p' "$out") $(seconds)"
         ;;
     bench)
         # Input stays open until the total is printed: a quit read during the
         # bench would end it early.
-        t0=$(now)
         {
             echo bench
-            while ! grep -q 'Total bench nodes' "$out"; do sleep 0.02; done
-            date +%s.%N >"$work/end"
+            while ! grep -q 'Total bench nodes' "$out"; do sleep 0.05; done
             echo quit
-        } | "$bin" >"$out"
-        t1=$(cat "$work/end")
-        echo "$(sed -n 's/^Total bench nodes: //p' "$out") $(calc "$t1 - $t0")"
+        } | timed "$bin" >"$out"
+        echo "$(sed -n 's/^Total bench nodes: //p' "$out") $(seconds)"
         ;;
     esac
 }
 
 run_stockfish() {  # test
-    local test=$1 out="$work/out" t0 t1
+    local test=$1 out="$work/out"
     case $test in
     kiwi5 | start6)
         local fen=$KIWI depth=5
         [ "$test" = start6 ] && fen=$START depth=6
-        t0=$(now)
-        printf 'position fen %s\ngo perft %d\nquit\n' "$fen" "$depth" | "$STOCKFISH" >"$out"
-        t1=$(now)
-        echo "$(sed -n 's/^Nodes searched: //p' "$out") $(calc "$t1 - $t0")"
+        printf 'position fen %s\ngo perft %d\nquit\n' "$fen" "$depth" |
+            timed "$STOCKFISH" >"$out"
+        echo "$(sed -n 's/^Nodes searched: //p' "$out") $(seconds)"
         ;;
     bench)
-        "$STOCKFISH" bench >"$out" 2>&1
-        echo "$(sed -n 's/^Nodes searched *: //p' "$out")" \
-            "$(calc "$(sed -n 's/^Total time (ms) *: //p' "$out") / 1000")"
+        timed "$STOCKFISH" bench >"$out" 2>&1
+        echo "$(sed -n 's/^Nodes searched *: //p' "$out") $(seconds)"
         ;;
     esac
 }
