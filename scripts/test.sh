@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both deliverables (skarvel and skarvel32) and runs every test against
-# them, in release or in another preset of CMakePresets.json.
+# them, in release or in another preset of CMakePresets.json. The release
+# deliverables are built as they ship, optimised with the bench's profile.
 #
 #   scripts/test.sh [preset]     (default: release)
 set -euo pipefail
@@ -9,8 +10,12 @@ cd "$(dirname "$0")/.."
 preset=${1:-release}
 bash scripts/install_deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset "$preset"
-cmake --build --preset "$preset" -j "$jobs"
+if [ "$preset" = release ]; then
+    JOBS=$jobs bash scripts/build_release.sh
+else
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" -j "$jobs"
+fi
 
 start=$(date +%s)
 ctest --preset "$preset" -j "$jobs" --timeout 1800
