@@ -28,7 +28,7 @@ const BenchCase cases[] = {
 int main(int argc, char** argv) {
     // An optional argument repeats each run and keeps the best time.
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
-    initTables();
+    initMoveTables();
     uint64_t totalLeaves = 0;
     double totalSeconds = 0;
     for (const BenchCase& c : cases) {

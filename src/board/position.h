@@ -229,6 +229,10 @@ void displayBoard(const Position& pos, int detail);
 void printBitboard(Bitboard b);
 int compareBoards(const Position& a, const Position& b);
 int checkOccupancy(const Position& pos);
+// Whether the pieces of one colour (white when byWhite) attack square sq,
+// looked up from the square itself: leapers on their squares, sliders on free
+// lines, pawns beside it. Reads only the position and the tables.
+bool squareAttacked(const Position& pos, int sq, bool byWhite);
 
 // ---- Positions from outside (setboard, EPD suites) ----
 // Why the position cannot be played: no side to move, not one king of each

@@ -25,29 +25,6 @@ const char* materialProblem(Bitboard pawns, Bitboard knights, Bitboard bishops, 
     return nullptr;
 }
 
-// Whether the king on square k is attacked by the pieces of the other colour
-// (white attackers when byWhite). Reads only the position and the tables.
-bool kingAttacked(const Position& pos, int k, bool byWhite) {
-    const Bitboard knights = byWhite ? pos.wKnight : pos.bKnight;
-    const Bitboard king = byWhite ? pos.wKing : pos.bKing;
-    const Bitboard straight = byWhite ? pos.wRook | pos.wQueen : pos.bRook | pos.bQueen;
-    const Bitboard diagonal = byWhite ? pos.wBishop | pos.wQueen : pos.bBishop | pos.bQueen;
-    if (knightAttacks[k] & knights) return true;
-    if (kingAttacks[k] & king) return true;
-    if ((rankLookup(pos, k) | fileLookup(pos, k)) & straight) return true;
-    if ((diagLookupA1H8(pos, k) | diagLookupH1A8(pos, k)) & diagonal) return true;
-    // A white pawn on p takes on p + 7 (towards the h-file) and p + 9 (towards
-    // the a-file); a black pawn on p + 7 and p + 9 takes on p.
-    for (Bitboard pawns = byWhite ? pos.wPawn : pos.bPawn; pawns; pawns &= pawns - 1) {
-        int p = highestSquare(pawns);
-        int towardsH = byWhite ? p + 7 : p - 9;
-        int towardsA = byWhite ? p + 9 : p - 7;
-        if (fileOf(p) != 0 && towardsH == k) return true;
-        if (fileOf(p) != 7 && towardsA == k) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 const char* positionProblem(const Position& pos) {
@@ -68,7 +45,7 @@ const char* positionProblem(const Position& pos) {
     // The side that has just moved cannot have left its king in check.
     bool whiteToMove = pos.onMove == 0;
     int waiting = whiteToMove ? pos.bKingSquare : pos.wKingSquare;
-    if (kingAttacked(pos, waiting, whiteToMove)) return "the side not to move is in check";
+    if (squareAttacked(pos, waiting, whiteToMove)) return "the side not to move is in check";
     return nullptr;
 }
 

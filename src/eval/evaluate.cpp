@@ -107,11 +107,6 @@ inline int squareOf(Bitboard b) {
     return highestSquare(b);
 }
 
-// A king square of 64 means the side has no king; such a king is never attacked.
-inline bool kingAttacked(int kingSquare, Bitboard attacks) {
-    return kingSquare < 64 && (attacks & squareMask[kingSquare]) != 0;
-}
-
 int whitePawnTerms(const Position& pos, int s) {
     const int r = rankOf(s), f = fileOf(s);
     int p = pawnTable[s];

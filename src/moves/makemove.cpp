@@ -3,7 +3,7 @@
 // word's special field until the move is taken back.
 //
 // Ordinary moves and captures (double steps included) go the lean way, which
-// lives inline in moves_internal.h so that perft can inline it too; the full
+// lives inline in make_lean.h so that perft can inline it too; the full
 // procedure below handles everything else and is the reference for both.
 #include <cassert>
 #include <cinttypes>
@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "moves/make_lean.h"
 #include "moves/moves.h"
 #include "moves/moves_internal.h"
 
@@ -395,9 +396,8 @@ void fillLeanTables() {
 
 }  // namespace
 
-void prepareMoveTables() {
-    // Before the board's tables and keys exist there is nothing to copy.
-    if (squareMask[0] == 0 || sideKey == 0) return;
+void initMoveTables() {
+    initTables();
     for (int s = 0; s < 64; ++s)
         moveTables.square[s] = {squareMask[s], squareMaskA1H8[s], squareMaskH1A8[s],
                                 squareMaskL90[s]};
@@ -406,7 +406,6 @@ void prepareMoveTables() {
     for (uint32_t v = 0; v < 256; ++v) moveTables.statusKey[v] = statusKeyOf(v);
     moveTables.sideKey = sideKey;
     fillLeanTables();
-    moveTables.ready = true;
 }
 
 int makeMoveSlow(Position& pos, Move& move) {
@@ -417,14 +416,12 @@ int makeMoveSlow(Position& pos, Move& move) {
         return 0;
     }
     if (m == 0) reportZeroWord();
-    if (!moveTables.ready) prepareMoveTables();
     return makeGeneral(pos, move);
 }
 
 int unmakeMoveSlow(Position& pos, Move& move) {
     --pos.gamePly;
     --ply;
-    if (!moveTables.ready) prepareMoveTables();
     return unmakeGeneral(pos, move);
 }
 

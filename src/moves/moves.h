@@ -9,6 +9,10 @@
 
 constexpr int MOVE_LIST_SIZE = 256;  // every move list a caller provides
 
+// Builds the board's tables (initTables) and the move machinery's own from
+// them. Start-up calls it once, before any move is made.
+void initMoveTables();
+
 // ---- Attack maps (written by computeAttacks) ----
 extern Bitboard pieceAttacks[64];
 extern Bitboard wAttacks;
@@ -16,6 +20,11 @@ extern Bitboard bAttacks;
 extern int inCheck;       // set by genLegalMoves
 extern uint64_t mgnodes;  // genPseudoMoves calls
 void computeAttacks(const Position& pos);
+// Whether a king on kingSquare stands in the given attack union; a king square
+// of 64 means the side has no king, and such a king is never attacked.
+inline bool kingAttacked(int kingSquare, Bitboard attacks) {
+    return kingSquare < 64 && (attacks & squareMask[kingSquare]) != 0;
+}
 
 // ---- Generation ----
 int genPseudoMoves(const Position& pos, Move* list);

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "moves/make_lean.h"
 #include "moves/moves.h"
-#include "moves/moves_internal.h"
 #include "platform/platform.h"
 
 namespace {
@@ -14,29 +14,11 @@ inline char letterOf(int code) {
     return code >= 0 && code < 24 ? pieceLetters[code] : ' ';
 }
 
-// Whether the king of the given side stands attacked, looked up from the king
-// itself: leapers on their squares, sliders on free lines, pawns beside it.
-bool kingAttacked(const Position& pos, bool white) {
+// Whether the king of the given side stands attacked (a side without a king
+// is never in check).
+bool kingInCheck(const Position& pos, bool white) {
     const int k = white ? pos.wKingSquare : pos.bKingSquare;
-    if (k == NO_KING) return false;
-    const Bitboard occ = pos.wPieces | pos.bPieces;
-    const Bitboard knights = white ? pos.bKnight : pos.wKnight;
-    const Bitboard straight = white ? pos.bRook | pos.bQueen : pos.wRook | pos.wQueen;
-    const Bitboard diagonal = white ? pos.bBishop | pos.bQueen : pos.wBishop | pos.wQueen;
-    const Bitboard king = white ? pos.bKing : pos.wKing;
-    if (knightAttacks[k] & knights) return true;
-    if (bishopLookup(k, pos.occupiedA1H8, pos.occupiedH1A8) & diagonal) return true;
-    if (rookLookup(k, occ, pos.occupiedL90) & straight) return true;
-    if (kingAttacks[k] & king) return true;
-    const int file = k & 7;
-    if (white) {
-        if (file != 0 && k + 7 <= 63 && pos.mailbox[k + 7] == B_PAWN) return true;
-        if (file != 7 && k + 9 <= 63 && pos.mailbox[k + 9] == B_PAWN) return true;
-    } else {
-        if (file != 0 && k - 9 >= 0 && pos.mailbox[k - 9] == W_PAWN) return true;
-        if (file != 7 && k - 7 >= 0 && pos.mailbox[k - 7] == W_PAWN) return true;
-    }
-    return false;
+    return k != NO_KING && squareAttacked(pos, k, !white);
 }
 
 }  // namespace
@@ -124,7 +106,7 @@ void divide(unsigned depth) {
         const bool white = mainBoard.onMove == 0;
         const Move generated = list[i];
         if (!makeMove(mainBoard, list[i])) continue;  // a refused king capture
-        if (!kingAttacked(mainBoard, white)) {
+        if (!kingInCheck(mainBoard, white)) {
             nodes = 0;
             perft(int(depth) - 1);
             char text[6];

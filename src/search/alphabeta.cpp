@@ -27,10 +27,6 @@ constexpr Move FROM_TO_BITS = (Move(63) << 16) | (Move(63) << 5);
 constexpr int ROOT_BEST = 299;  // no root move has raised alpha yet
 constexpr int MAX_MOVES = 250;
 
-inline bool kingAttacked(int kingSquare, Bitboard attacks) {
-    return kingSquare < 64 && (attacks & squareMask[kingSquare]) != 0;
-}
-
 // Whether the side to move is in check, from the attack maps of this position.
 inline bool sideToMoveAttacked(const Position& pos) {
     return pos.onMove == 0 ? kingAttacked(pos.wKingSquare, bAttacks)

@@ -36,6 +36,27 @@ extern RootReport rootReport;  // the last root improvement, for the EPD runner
 // none did); printed by the EPD runner.
 extern double effectiveBranching;
 
+// The bench: ten positions searched to fixed depths, by the bench command and
+// by the search benchmark. Their node counts add up to the bench signature.
+struct BenchPosition {
+    const char* fen;
+    int depth;
+};
+inline constexpr BenchPosition benchPositions[] = {
+    {"rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -", 6},
+    {"r1b2k1r/p4pbp/nq1p1Q2/2pP4/1p2R2N/6P1/P3PPBP/4K2R w - -", 7},
+    {"7r/p5p1/5k2/P2pNp1P/1P1P2p1/6K1/5P2/8 w - -", 10},
+    {"4nkr1/pp6/5P2/2R5/2P5/4P3/PB2KP2/8 w - - bm e4", 9},
+    {"5r2/8/R4n2/5k2/2P5/4P3/PB2KP2/8 w - - bm Rxf6+", 8},
+    {"4n3/r7/2P1K3/P7/5P1k/2B1P3/8/6R1 w - - bm Be5", 8},
+    {"8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -", 32},
+    {"1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -", 6},
+    {"r4rk1/n1pp1ppp/p7/1pqPp3/6n1/PB1PPN1P/1PP3P1/R3QRK1 b - - bm Nxe3", 7},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 4},
+};
+constexpr int BENCH_POSITIONS = int(sizeof benchPositions / sizeof benchPositions[0]);
+constexpr double BENCH_SECONDS = 1000.0;  // the time allowance of each bench search
+
 int think(int mode);  // a ThinkMode
 int iterate(int depth, Position& pos, PvLine& line);
 void predictMove(Position& pos);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "book/book.h"
+#include "moves/moves.h"
 #include "platform/platform.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
@@ -29,7 +30,7 @@ void readCommandLine() {
 void startUp() {
     setvbuf(stdout, nullptr, _IONBF, 0);
     installSignalHandlers();
-    initTables();
+    initMoveTables();
     setStateDefaults();
     if (readRcFile() != 0) printf("Resource file not found.\n");
     createLogFile();

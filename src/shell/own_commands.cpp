@@ -13,17 +13,14 @@
 
 namespace {
 
-// Built-in test positions of bench, test and set.
-constexpr const char* P1 = "rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -";
-constexpr const char* P2 = "r1b2k1r/p4pbp/nq1p1Q2/2pP4/1p2R2N/6P1/P3PPBP/4K2R w - -";
-constexpr const char* P3 = "7r/p5p1/5k2/P2pNp1P/1P1P2p1/6K1/5P2/8 w - -";
-constexpr const char* P4 = "4nkr1/pp6/5P2/2R5/2P5/4P3/PB2KP2/8 w - - bm e4";
-constexpr const char* P5 = "5r2/8/R4n2/5k2/2P5/4P3/PB2KP2/8 w - - bm Rxf6+";
-constexpr const char* P6 = "4n3/r7/2P1K3/P7/5P1k/2B1P3/8/6R1 w - - bm Be5";
-constexpr const char* P7 = "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -";
-constexpr const char* P8 = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -";
-constexpr const char* P9 = "r4rk1/n1pp1ppp/p7/1pqPp3/6n1/PB1PPN1P/1PP3P1/R3QRK1 b - - bm Nxe3";
-constexpr const char* P10 = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+// Built-in test positions of bench, test and set: the bench's ten first.
+constexpr const char* P1 = benchPositions[0].fen;
+constexpr const char* P2 = benchPositions[1].fen;
+constexpr const char* P3 = benchPositions[2].fen;
+constexpr const char* P7 = benchPositions[6].fen;
+constexpr const char* P8 = benchPositions[7].fen;
+constexpr const char* P9 = benchPositions[8].fen;
+constexpr const char* P10 = benchPositions[9].fen;
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 constexpr const char* FEN6 = "8/8/4Pk1p/3K1Ppr/8/8/R7/8 w - g6";
 constexpr const char* WAC232 = "1R2rq1k/2p3p1/Q2p1pPp/8/4P3/8/P1r3PP/1R4K1 w - - 0 1 bm Qb5 Rxe8";
@@ -33,19 +30,7 @@ constexpr const char* WAC109 =
 // The en-passant field of this one is the single byte 0x96, an unreadable field.
 constexpr const char* WAC109B = "rn2k1nr/pb3ppp/8/1p2B3/8/1P6/P2PPPPP/R3KB1R b KQkq \x96";
 
-struct BenchPosition {
-    const char* label;
-    const char* fen;
-    int depth;
-};
-constexpr BenchPosition benchPositions[] = {
-    {"\ntestpos1\n", P1, 6},   {"\ntestpos2\n", P2, 7}, {"\ntestpos3\n", P3, 10},
-    {"\ntestpos4\n", P4, 9},   {"\ntestpos5\n", P5, 8}, {"\ntestpos6\n", P6, 8},
-    {"\ntestpos7\n", P7, 32},  {"\ntestpos8\n", P8, 6}, {"\ntestpos9\n", P9, 7},
-    {"\ntestpos10\n", P10, 4},
-};
 constexpr int BENCH_TIMED_POSITIONS = 3;  // elapsed time is printed after these
-constexpr double BENCH_SECONDS = 1000.0;
 
 struct PerftCheck {
     const char* fen;
@@ -119,7 +104,7 @@ void cmdBench(const CommandLine&) {
     for (const BenchPosition& b : benchPositions) {
         // A quit or exit during the benchmark ends it after the search under way.
         if (exitProgram) break;
-        printf("%s", b.label);
+        printf("\ntestpos%d\n", index + 1);
         readFen(b.fen, mainBoard);
         comptime = BENCH_SECONDS;
         fixedDepth = b.depth;

@@ -122,7 +122,7 @@ void prepareFuzzEngine() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    initTables();
+    initMoveTables();
     setStateDefaults();
     if (!allocateTable(1 << 12)) finding("no transposition table");
     clearTables();

@@ -19,7 +19,7 @@ namespace movetest {
 
 class MovesTest : public ::testing::Test {
    protected:
-    static void SetUpTestSuite() { initTables(); }
+    static void SetUpTestSuite() { initMoveTables(); }
 };
 
 inline int sq(const char* name) {

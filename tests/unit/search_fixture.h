@@ -19,7 +19,7 @@
 class SearchTest : public ::testing::Test {
    protected:
     static void SetUpTestSuite() {
-        initTables();
+        initMoveTables();
         if (!trantable) allocateTable(1 << 16);
         // The search polls standard input; an empty pipe that stays open keeps
         // it quiet however the tests were started.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "moves/moves.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 
@@ -13,7 +14,7 @@ namespace {
 class GameEndTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        initTables();
+        initMoveTables();
         memset(moveHistory, 0, sizeof moveHistory);
         lastIrreversible = 0;
         resignThreshold = 0;

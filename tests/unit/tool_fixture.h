@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "moves/moves.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 
@@ -23,7 +24,7 @@ class ToolTest : public ::testing::Test {
         // as quit does) reaches them from the test runner.
         static int quietInput[2] = {-1, -1};
         if (quietInput[0] < 0 && pipe(quietInput) == 0) dup2(quietInput[0], 0);
-        initTables();
+        initMoveTables();
         if (!trantable) allocateTable(1 << 16);
     }
 
