@@ -8,8 +8,9 @@
 #   scripts/bench_compare.sh            # 3 rounds against 24a2aa7
 #   ROUNDS=5 BASE=<commit> TESTS="bench" scripts/bench_compare.sh
 #
-# The current tree is built in build/release (the release preset; BUILD_DIR
-# names another folder), the baseline from `git archive` in
+# The current tree is built as the deliverables are, in build/release by
+# scripts/build_release.sh (a plain release build in BUILD_DIR when that is
+# set), the baseline's plain release build from `git archive` in
 # build/baseline-<commit>. Rates are counts per second of processor time
 # (user and system) of the engine's process, start-up included for everyone:
 # on a shared machine that is steadier than the clock on the wall.
@@ -32,8 +33,7 @@ if [ -n "${BUILD_DIR:-}" ]; then
     cmake --build "$build" -j "$JOBS" --target skarvel skarvel32 >/dev/null
 else
     build=$root/build/release
-    cmake --preset release >/dev/null
-    cmake --build --preset release -j "$JOBS" --target skarvel skarvel32 >/dev/null
+    JOBS=$JOBS bash scripts/build_release.sh skarvel skarvel32 >/dev/null
 fi
 base_hash=$(git rev-parse --short=7 "$BASE^{commit}")
 base_dir="$root/build/baseline-$base_hash"

@@ -3,7 +3,8 @@
 # profile-guided and link-time optimisation: an instrumented build of skarvel
 # and skarvel32 first, then the bench (and a short perft) on each as the
 # training run, then the final build from the profile in the same folder.
-# The plain build is `cmake --preset release -DSKARVEL_PGO=OFF` and a build.
+# Arguments name the targets of the final build (default: all). The plain
+# build is the release preset alone: `cmake --preset release` and a build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -34,4 +35,4 @@ for t in "${targets[@]}"; do
 done
 
 cmake --preset release -DSKARVEL_PGO=USE >/dev/null
-cmake --build --preset release -j "$jobs"
+cmake --build --preset release -j "$jobs" ${1:+--target "$@"}
