@@ -72,6 +72,24 @@ inline int32_t& kingSquareOf(Position& pos, int side) {
                                        offsetof(Position, wKingSquare) + size_t(side) * 4);
 }
 
+// What making and taking back a lean move both do to the board beside the
+// mover: a captured piece leaves (or returns to) the to-square, which then
+// stays occupied, else the to-square's occupancy flips with the from-square's.
+inline void flipCaptureSquares(const MoveTables& mt, Position& pos, unsigned x, unsigned side,
+                               const SquareBits& from, const SquareBits& to) {
+    if (x != EMPTY) {
+        leanBoard(mt, pos, x) ^= to.plain;
+        colourSet(pos, int(side ^ 1)) ^= to.plain;
+        pos.occupiedA1H8 ^= from.a1h8;
+        pos.occupiedH1A8 ^= from.h1a8;
+        pos.occupiedL90 ^= from.l90;
+    } else {
+        pos.occupiedA1H8 ^= from.a1h8 ^ to.a1h8;
+        pos.occupiedH1A8 ^= from.h1a8 ^ to.h1a8;
+        pos.occupiedL90 ^= from.l90 ^ to.l90;
+    }
+}
+
 // The lean work of making a word whose verdict (for making) is not 0.
 inline void makeLean(Position& pos, Move& move, unsigned verdict) {
     const MoveTables& mt = moveTables;
@@ -89,16 +107,8 @@ inline void makeLean(Position& pos, Move& move, unsigned verdict) {
     if (x != EMPTY) {
         key ^= mt.pieceKey[x][t];
         status &= mt.cornerKeeps[t];
-        leanBoard(mt, pos, x) ^= to.plain;
-        colourSet(pos, int(side ^ 1)) ^= to.plain;
-        pos.occupiedA1H8 ^= from.a1h8;
-        pos.occupiedH1A8 ^= from.h1a8;
-        pos.occupiedL90 ^= from.l90;
-    } else {
-        pos.occupiedA1H8 ^= from.a1h8 ^ to.a1h8;
-        pos.occupiedH1A8 ^= from.h1a8 ^ to.h1a8;
-        pos.occupiedL90 ^= from.l90 ^ to.l90;
     }
+    flipCaptureSquares(mt, pos, x, side, from, to);
     // Straight on by two: the square passed over may be taken en passant.
     if ((verdict & LEAN_PAWN) && ((t - f) & 31) == 16) status |= 128 | ((t & 7) << 4);
     key ^= mt.statusKey[before & 255] ^ mt.statusKey[status];
@@ -136,18 +146,8 @@ inline void unmakeLean(Position& pos, Move& move, unsigned verdict, Move fields)
     const Bitboard fromTo = from.plain ^ to.plain;
     uint64_t key = pos.hashkey ^ mt.statusKey[pos.castleStat & 255] ^ mt.statusKey[status] ^
                    mt.sideKey ^ mt.pieceKey[p][f] ^ mt.pieceKey[p][t];
-    if (x != EMPTY) {
-        key ^= mt.pieceKey[x][t];
-        leanBoard(mt, pos, x) ^= to.plain;
-        colourSet(pos, int(side ^ 1)) ^= to.plain;
-        pos.occupiedA1H8 ^= from.a1h8;
-        pos.occupiedH1A8 ^= from.h1a8;
-        pos.occupiedL90 ^= from.l90;
-    } else {
-        pos.occupiedA1H8 ^= from.a1h8 ^ to.a1h8;
-        pos.occupiedH1A8 ^= from.h1a8 ^ to.h1a8;
-        pos.occupiedL90 ^= from.l90 ^ to.l90;
-    }
+    if (x != EMPTY) key ^= mt.pieceKey[x][t];
+    flipCaptureSquares(mt, pos, x, side, from, to);
     leanBoard(mt, pos, p) ^= fromTo;
     colourSet(pos, int(side)) ^= fromTo;
     if (verdict & LEAN_KING) kingSquareOf(pos, int(p >> 4)) = int(f);
