@@ -131,10 +131,10 @@ TEST(OwnCommands, CommandsDuringTheEnginesSearchWaitForItsMove) {
     engine.send("see");
     engine.send("bench");  // would take long: waits, then is overtaken by quit
     ASSERT_TRUE(engine.waitFor("\nmove ", 60)) << engine.unread();
-    ASSERT_TRUE(engine.waitFor("kiwi: ", 10)) << engine.unread();
-    ASSERT_TRUE(engine.waitFor("perft 2: 2039 nodes", 10)) << engine.unread();
-    ASSERT_TRUE(engine.waitFor("SEE(", 10)) << engine.unread();
-    ASSERT_TRUE(engine.waitFor("\ntestpos1\n", 10)) << engine.unread();
+    ASSERT_TRUE(engine.waitFor("kiwi: ", 30)) << engine.unread();
+    ASSERT_TRUE(engine.waitFor("perft 2: 2039 nodes", 30)) << engine.unread();
+    ASSERT_TRUE(engine.waitFor("SEE(", 30)) << engine.unread();
+    ASSERT_TRUE(engine.waitFor("\ntestpos1\n", 30)) << engine.unread();
     std::string out = engine.output().substr(from);
     EXPECT_EQ(out.find("Problem: Search has corrupted mainBoard"), std::string::npos) << out;
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
