@@ -39,8 +39,9 @@ int checkGameEnd(const Position& pos) {
     }
 
     // Resign after three bad scores of the engine's own moves anywhere in the
-    // game; the scores are from white's point of view. A threshold of 0 (no
-    // configuration) never resigns: with it every slightly worse score would count.
+    // game; the scores are from white's point of view. A threshold of 0, the
+    // value without a configuration, turns resigning off: three scores a
+    // centipawn below equality are no reason to give a game up.
     const int first = computerColor == 1 ? 1 : 0;
     if (resignThreshold > 0 && first < last) {
         int bad = 0;
