@@ -176,6 +176,7 @@ TEST(GuiCommands, FixedTimePerMoveAndLevelReplaceEachOther) {
               "Time control: 40 moves in 5.000000 minutes.\n");
     engine.send("go");
     EXPECT_TRUE(engine.waitFor("comptime 300.00  A= 3.750")) << engine.output();
+    engine.send("?");  // the budget is what counts here, not the move
     ASSERT_TRUE(waitForMove(engine)) << engine.output();
     replyTo(engine, "force", id++);
     EXPECT_EQ(replyTo(engine, "st 0", id++), "Time control: no fixed time per move.\n");
@@ -238,6 +239,7 @@ TEST(GuiCommands, AnalyzeModeEnteredAndLeftThreeTimes) {
     expectAnalysing("after new");
     leave();
     // Out of analysis the engine still plays: it is in force mode until go.
+    replyTo(engine, "st 1", id++);
     engine.send("go");
     EXPECT_TRUE(engine.waitFor("\nmove ")) << engine.output();
     EXPECT_TRUE(errorLines(engine.output()).empty()) << engine.output();
