@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Short matches through xboard for continuous integration: both builds of the
 # engine, two reliable opponents, every time-control style (increment, moves
-# per session, sudden death, pondering). Installs what it needs; fails when any
-# game ends abnormally (forfeit, loss on time, false claim, engine crash).
+# per session, sudden death, pondering, a fixed time per move), then analysis
+# sessions driven by xboard. Installs what it needs; fails when any game ends
+# abnormally (forfeit, loss on time, false claim, engine crash, an error line
+# from the engine) or an analysis session goes wrong.
 #
 #   scripts/ci_match.sh [games-per-match]     (default 2)
 # Output folders: build/match-out/ci/<name>/ (PGN, xboard debug log, exit statuses).
@@ -11,7 +13,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 games=${1:-2}
 
-packages=(xboard xvfb xauth phalanx sjeng)
+packages=(xboard xvfb xauth phalanx sjeng fairymax)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -29,12 +31,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target skarvel skarvel32 >/dev/null
 
-# name | binary | opponent | time-control options
+# name | binary | opponent | time-control options | games (default: all the same)
+# At one second a move the opponent is Fairy-Max: Phalanx spends the whole
+# second and xboard calls its flag.
 matches=(
   "64-phalanx-increment|skarvel|phalanx|--tc 0:20 --inc 1"
   "64-sjeng-session|skarvel|sjeng|--tc 0:15 --mps 20"
   "32-phalanx-suddendeath|skarvel32|phalanx|--tc 0:40 --inc 0"
   "32-sjeng-ponder|skarvel32|sjeng|--tc 0:20 --inc 1 --ponder"
+  "64-fairymax-st|skarvel|fairymax|--st 1|1"
 )
 # Games that are decided or drawn out end early, so the run stays short: a
 # game still going after 100 moves is a draw, and one where both engines see a
@@ -52,10 +57,11 @@ mkdir -p "$out"
 pids=()
 names=()
 for m in "${matches[@]}"; do
-  IFS='|' read -r name binary opponent options <<<"$m"
+  IFS='|' read -r name binary opponent options match_games <<<"$m"
   # shellcheck disable=SC2086
   bash scripts/match.sh --engine "build/release/$binary" --opponent "$opponent" \
-    --games "$games" $options $adjudication --out "$out/$name" >"$out/$name.txt" 2>&1 &
+    --games "${match_games:-$games}" $options $adjudication --no-errors --out "$out/$name" \
+    >"$out/$name.txt" 2>&1 &
   pids+=($!)
   names+=("$name")
   sleep 2  # one virtual display at a time comes up
@@ -70,9 +76,11 @@ for name in "${names[@]}"; do
   echo "== match $name"
   cat "$out/$name.txt"
 done
+echo "== analysis through xboard"
+if ! bash scripts/xboard_analysis.sh build/release/skarvel; then status=1; fi
 if [ $status -ne 0 ]; then
   echo "CI match: abnormal endings (see above and $out)"
 else
-  echo "CI match: every game ended normally"
+  echo "CI match: every game and analysis session ended normally"
 fi
 exit $status

@@ -10,12 +10,14 @@
 #     --tc MIN[:SEC]    base time of each player (default 1)
 #     --inc SEC         increment per move; 0 means sudden death (default 1)
 #     --mps MOVES       moves per session instead of an increment (40/5: --mps 40 --tc 5)
+#     --st SEC          a fixed number of whole seconds for every move instead of a clock
 #     --ponder          both engines think on the opponent's time (the engine gets "hard")
 #     --no-book         play without Skarvel's opening book
 #     --max-moves N     xboard calls a game still going after N moves a draw
 #     --adjudicate CP   xboard ends a game when both engines agree for 6 plies
 #                       that one side is CP centipawns or more behind
 #     --out DIR         output folder (default build/match-out/<opponent>-<time>)
+#     --no-errors       count every error line from Skarvel as an abnormal ending
 #
 # The folder receives games.pgn, xboard-debug.log (all engine traffic),
 # xboard.stderr, engine-exits.log (the exit status of every Skarvel run,
@@ -32,13 +34,15 @@ games=2
 tc=1
 inc=1
 mps=""
+st=""
+no_errors=0
 ponder=0
 book=1
 max_moves=0
 adjudicate=0
 out=""
 
-usage() { sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --engine) engine=$2; shift 2 ;;
@@ -47,6 +51,8 @@ while [ $# -gt 0 ]; do
     --tc) tc=$2; shift 2 ;;
     --inc) inc=$2; shift 2 ;;
     --mps) mps=$2; shift 2 ;;
+    --st) st=$2; shift 2 ;;
+    --no-errors) no_errors=1; shift ;;
     --ponder) ponder=1; shift ;;
     --no-book) book=0; shift ;;
     --max-moves) max_moves=$2; shift 2 ;;
@@ -105,32 +111,20 @@ else
   echo "book off" >>"$engine_dir/Skarvel.rc"
 fi
 
-# The wrapper passes signals on to the engine and writes down how it ended:
-# the exit status, or 128 + N for an engine that signal N killed. It is a small
-# Python program because its wait for the engine resumes by itself after every
-# signal it passes on, so it always sees the engine's own status.
-wrapper="$out/skarvel-wrapper.py"
-cat >"$wrapper" <<EOF
-#!/usr/bin/env python3
-import signal, subprocess, sys, time
-engine = subprocess.Popen(["$engine"])
-def pass_on(number, frame):
-    try:
-        engine.send_signal(number)
-    except ProcessLookupError:
-        pass
-signal.signal(signal.SIGINT, pass_on)
-signal.signal(signal.SIGTERM, pass_on)
-code = engine.wait()
-status = code if code >= 0 else 128 - code
-with open("$out/engine-exits.log", "a") as log:
-    log.write("pid %d exit %d at %s\\n" % (engine.pid, status, time.strftime("%H:%M:%S")))
-sys.exit(status)
-EOF
+# The wrapper (scripts/engine_wrapper.py) passes signals on to the engine and
+# writes down how it ended: the exit status, or 128 + N for an engine that
+# signal N killed.
+wrapper="$out/skarvel-wrapper.sh"
+printf '#!/bin/sh\nexec python3 "%s" "%s" "%s"\n' "$root/scripts/engine_wrapper.py" \
+  "$out/engine-exits.log" "$engine" >"$wrapper"
 chmod +x "$wrapper"
 
 time_args=(-tc "$tc")
-if [ -n "$mps" ]; then
+if [ -n "$st" ]; then
+  # xboard reads its -st as minutes[:seconds].
+  time_args=(-st "$((st / 60)):$(printf '%02d' $((st % 60)))")
+  control="$st s a move"
+elif [ -n "$mps" ]; then
   time_args+=(-mps "$mps")
   control="$mps moves in $tc min"
 else
@@ -149,7 +143,9 @@ base=$((10#$minutes * 60 + 10#$seconds))
 inc_whole=${inc%%.*}
 long_game=200
 if [ "$max_moves" -gt 0 ]; then long_game=$max_moves; fi
-if [ -n "$mps" ]; then
+if [ -n "$st" ]; then
+  side=$((long_game * (st + 1)))
+elif [ -n "$mps" ]; then
   side=$((base * ((long_game + mps - 1) / mps)))
 else
   side=$((base + long_game * (${inc_whole:-0} + 1)))
@@ -178,11 +174,13 @@ xboard_rc=$?
 set -e
 elapsed=$(($(date +%s) - start))
 
+strict=()
+if [ $no_errors -eq 1 ]; then strict=(--no-errors); fi
 set +e
 python3 "$root/scripts/match_summary.py" --pgn "$out/games.pgn" --exits "$out/engine-exits.log" \
   --debug "$out/xboard-debug.log" --stderr "$out/xboard.stderr" --games "$games" \
   --xboard-status "$xboard_rc" --label "vs $opponent_cmd, $control, $(basename "$engine")" \
-  --elapsed "$elapsed" | tee "$out/summary.txt"
+  --elapsed "$elapsed" "${strict[@]}" | tee "$out/summary.txt"
 status=${PIPESTATUS[0]}
 set -e
 exit "$status"

@@ -55,6 +55,8 @@ def main():
     ap.add_argument("--xboard-status", type=int, default=0)
     ap.add_argument("--label", default="")
     ap.add_argument("--elapsed", type=int, default=0)
+    ap.add_argument("--no-errors", action="store_true",
+                    help="an error line from Skarvel is an abnormal ending")
     args = ap.parse_args()
 
     def read(path):
@@ -106,9 +108,13 @@ def main():
         abnormal.append("xboard ended with status %d%s" % (
             args.xboard_status, " (match timed out)" if args.xboard_status == 124 else ""))
 
-    # Lines Skarvel sent that speak of errors, for the reader (not failures:
-    # "Error (unknown command)" answers commands it does not know).
+    # Lines Skarvel sent that speak of errors, for the reader; with
+    # --no-errors every one that xboard does not take as a comment (a line
+    # starting with "#") is an abnormal ending.
     errors = sorted(set(re.findall(r"<first : (.*Error.*)", read(args.debug))))
+    if args.no_errors:
+        for line in sorted(set(re.findall(r"<first : ([^#\n].*(?:rror|llegal).*)", read(args.debug)))):
+            abnormal.append("Skarvel sent an error line: " + line)
 
     total = wins + draws + losses
     score = wins + 0.5 * draws

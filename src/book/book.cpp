@@ -2,10 +2,12 @@
 // game from it, and closing it at shutdown.
 #include "book/book.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "book/book_internal.h"
 #include "game/game.h"
@@ -169,4 +171,44 @@ void closeBook() {
     bookOpen = 0;
     bookLineCount = 0;
     printf("Opening book closed.\n");
+}
+
+void listBookMoves() {
+    // Every line of the dialog starts with a blank; an empty line ends it.
+    BookBlock block;
+    if (!bookOpen || !findBookBlock(gameRecord, &block)) {
+        printf(" no book moves\n\n");
+        return;
+    }
+    // Each next move once, in the order the book first gives it, with the
+    // number of lines that continue with it.
+    struct NextMove {
+        char text[5];
+        int64_t lines;
+    };
+    std::vector<NextMove> moves;
+    const size_t n = strlen(gameRecord);
+    char line[BOOK_LINE_SIZE];
+    for (int64_t i = block.first; i <= block.last; ++i) {
+        const char* text;
+        size_t length;
+        if (!readBookRecord(i, line) || !bookMoveText(line, &text, &length)) continue;
+        const char* next = text + n;
+        if (length < n + 4 || next[0] <= ' ') continue;  // the line ends with the game
+        auto same = [next](const NextMove& m) { return strncmp(m.text, next, 4) == 0; };
+        auto found = std::find_if(moves.begin(), moves.end(), same);
+        if (found != moves.end()) {
+            ++found->lines;
+            continue;
+        }
+        NextMove m{};
+        memcpy(m.text, next, 4);
+        m.lines = 1;
+        moves.push_back(m);
+    }
+    const int64_t total = block.last - block.first + 1;
+    for (const NextMove& m : moves)
+        printf(" %s %" PRId64 " of %" PRId64 " lines\n", m.text, m.lines, total);
+    if (moves.empty()) printf(" no book moves\n");
+    printf("\n");
 }

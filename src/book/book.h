@@ -21,6 +21,9 @@ extern int bookRecordSize;     // bytes of one line, line end included; written 
 
 int openBook();   // uses rcBookName; 0 when the book is open
 int probeBook();  // 1 when a book move was played on mainBoard and announced
+// Prints the book's next moves for the game on mainBoard, each with its share
+// of the book lines, as blank-led lines closed by an empty one.
+void listBookMoves();
 void closeBook();
 int upgradeBook();  // writes NAME.upg.txt; 0 on success
 

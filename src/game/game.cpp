@@ -8,11 +8,13 @@ int exitProgram, inSearch, endSearch, inPonder, forceMode, computerColor;
 int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold;
 int interruptRequested;
 int thinkMode, searchAbandoned;
+int analyzeMode, analysisDue, inAnalysis;
 
 double comptime;
 int controlMoves;
 double controlMinutes;
 int increment;
+double secondsPerMove;
 double startTime;
 
 int rootDepth;
@@ -22,6 +24,7 @@ Position mainBoard;
 MoveRecord moveHistory[MOVE_HISTORY_SIZE];
 char gameRecord[GAME_RECORD_SIZE];
 int lastIrreversible;
+int gameStartPly;
 
 void resetGameState() {
     exitProgram = 0;
@@ -38,10 +41,14 @@ void resetGameState() {
     fixedDepth = 0;
     resignThreshold = 0;
     interruptRequested = 0;
+    analyzeMode = 0;
+    analysisDue = 0;
+    inAnalysis = 0;
     controlMoves = 40;
     controlMinutes = 5.0;
     comptime = controlMinutes * 60;
     increment = 0;
+    secondsPerMove = 0.0;
     startTime = 0.0;
     rootDepth = 0;
     nodes = 0;
@@ -49,6 +56,7 @@ void resetGameState() {
     memset(moveHistory, 0, sizeof moveHistory);
     gameRecord[0] = 0;
     lastIrreversible = 0;
+    gameStartPly = 0;
 }
 
 namespace {

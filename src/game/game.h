@@ -35,6 +35,7 @@ enum ThinkMode : int {
     THINK_PLAY = 0,     // search and play the best move
     THINK_PONDER = 1,   // search on the opponent's time after the predicted reply
     THINK_ANALYSE = 2,  // search and play nothing
+    THINK_ANALYZE = 3,  // analyze mode: search until a command stops it, play and claim nothing
 };
 // Why a search stops (endSearch): the first two are the time budget's limits,
 // which end the search at the next iteration's end or at the root; the last
@@ -61,14 +62,29 @@ extern int ponderMode;          // 0 easy, 1 hard, 2 hard and a ponder search is
 extern int postMode;            // print thinking lines; shell commands
 extern int kibitzMode;          // send kibitz lines; shell commands and configuration
 extern int fixedDepth;          // 0 or the iteration limit in plies; sd, EPD sd, bench
-extern int resignThreshold;     // centipawns; the configuration
+extern int resignThreshold;     // centipawns, 0 never resigns; the configuration
 extern int interruptRequested;  // set by "?"; a tool run that sees it ends (search/tool_runs.cpp)
+extern int analyzeMode;         // 1 from analyze to exit: analyse the game position; shell commands
+extern int analysisDue;         // 1 when the analysis of the position has yet to start; shell
+extern int inAnalysis;          // 1 while think analyses for analyze mode; think
+
+// A search that only a command ends (a ponder or an analysis): commands that
+// need an idle engine stop it rather than wait for it.
+inline bool openEndedSearch() {
+    return inPonder == 1 || inAnalysis == 1;
+}
+// The position of analyze mode changed (or its search was stopped for a
+// command): the analysis starts again once no command waits.
+inline void restartAnalysis() {
+    if (analyzeMode) analysisDue = 1;
+}
 
 // ---- Clock and time control (written by the shell's commands, the clock and think) ----
 extern double comptime;        // engine's remaining clock time in seconds
 extern int controlMoves;       // moves per control, 0 = whole game
 extern double controlMinutes;  // base time of the control in whole minutes
 extern int increment;          // seconds per move
+extern double secondsPerMove;  // st: every move gets this long, 0 when level applies; shell
 extern double startTime;       // clock reading when the current search/operation began
 
 // ---- Search counters (written by the search; read by perft, by makeMove's
@@ -92,6 +108,17 @@ extern MoveRecord moveHistory[MOVE_HISTORY_SIZE];  // indexed by gamePly; makeMo
 constexpr int GAME_RECORD_SIZE = 4090;
 extern char gameRecord[GAME_RECORD_SIZE];  // coordinate moves, concatenated; playGameMove
 extern int lastIrreversible;               // gamePly after the last capture/pawn move; playGameMove
+extern int gameStartPly;                   // gamePly of the game's first position; new, setboard
+
+// ---- Takeback (game/takeback.cpp) ----
+// Called by playGameMove just before a move enters the game: keeps what the
+// move changes, so that it can be taken back.
+void saveTakeback();
+// Takes back the last plies game moves, restoring the position, the move
+// history, the game record and the irreversible mark as they were. Nothing
+// changes and false comes back when the game has fewer moves since its first
+// position, or when mainBoard was replaced by something other than game moves.
+bool takeBack(int plies);
 
 // Every variable above back to its start value; mainBoard is left empty (the
 // board room's readFen sets up a position on it).

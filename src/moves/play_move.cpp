@@ -24,6 +24,7 @@ int playGameMove(Move move) {
     char text[6];
     moveToText(text, move);
     if (!roomForGameMove(int(strlen(text)))) return 0;
+    saveTakeback();
     if (!makeMove(mainBoard, move)) return 0;
     strcat(gameRecord, text);
     // The fifty-move count starts again after a capture or a pawn move.

@@ -77,7 +77,7 @@ inline void placeBest(Move* list, int* score, int i, int n) {
 
 void reportRootImprovement(int score, const PvLine& line) {
     const double elapsed = elapsedSince(startTime);
-    if (postMode) {
+    if (postMode || inAnalysis) {
         if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
         printThinking(rootDepth / PLY, score, elapsed, nodes, line);
     }
@@ -190,6 +190,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         if (!root) placeBest(list, score, movenum, n);
         Move& m = list[movenum];
         const Move played = m;
+        if (root) rootMoveNumber = movenum;
         makeMove(pos, m);
         prefetchEntry(pos.hashkey);
         countNode();

@@ -1,4 +1,5 @@
 // The time budget of a search and the start-up speed step.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +13,11 @@ int assumedNps = 300000;
 int pollnodes = 0x7ffff;
 
 namespace {
+
+// An analysis runs until a command ends it; it looks at the input often, so
+// that a move or a status request from the GUI is answered at once.
+constexpr double ANALYSIS_LIMIT = 1e9;
+constexpr int ANALYSIS_POLL_NODES = 65535;
 
 // 2^floor(log2(x)) - 1, or -1 when x has no finite logarithm or is below 1.
 int64_t maskBelow(double x) {
@@ -51,6 +57,17 @@ void budgetTime(int mode) {
         if (limitC > cap) limitC = cap;
     }
 
+    // A fixed time per move: unused time is not carried forward, so the
+    // search runs until the move's time is nearly used up, whatever the clock
+    // says. A GUI counts the move's way to it on the engine's clock and calls
+    // the flag the moment that runs out: a tenth is kept in reserve (at least
+    // 0.1 s, at most a second, and never more than half the time).
+    if (secondsPerMove > 0 && mode != THINK_ANALYSE) {
+        double reserve = std::min(std::max(0.1 * secondsPerMove, 0.1), 1.0);
+        reserve = std::min(reserve, 0.5 * secondsPerMove);
+        limitA = limitB = limitC = secondsPerMove - reserve;
+    }
+
     // At least twelve polls before limit B and one per four seconds of search,
     // both at the assumed speed.
     int64_t perB = maskBelow(double(assumedNps) * limitB / 12);
@@ -67,6 +84,9 @@ void budgetTime(int mode) {
     } else if (mode == THINK_ANALYSE) {
         limitA = limitB = total;
         limitC = 1.2 * total;
+    } else if (mode == THINK_ANALYZE) {
+        limitA = limitB = limitC = ANALYSIS_LIMIT;
+        pollnodes = ANALYSIS_POLL_NODES;
     }
     logPrintf(LOG_CONSOLE_AND_FILE, "comptime %5.2f  A=%6.3f  B=%6.3f  C=%6.3f pollnodes=%d\n",
               total, limitA, limitB, limitC, pollnodes);

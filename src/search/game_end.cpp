@@ -39,9 +39,11 @@ int checkGameEnd(const Position& pos) {
     }
 
     // Resign after three bad scores of the engine's own moves anywhere in the
-    // game; the scores are from white's point of view.
+    // game; the scores are from white's point of view. A threshold of 0, the
+    // value without a configuration, turns resigning off: three scores a
+    // centipawn below equality are no reason to give a game up.
     const int first = computerColor == 1 ? 1 : 0;
-    if (first < last) {
+    if (resignThreshold > 0 && first < last) {
         int bad = 0;
         for (int i = first; i < last; ++i) {
             int score = moveHistory[i].score;
@@ -64,11 +66,7 @@ int checkGameEnd(const Position& pos) {
         return 1;
     }
 
-    int pieces = 0;
-    for (int sq = 0; sq < 64; ++sq)
-        if (pos.mailbox[sq] != EMPTY) ++pieces;
-    bool minorOnly = (pos.wKnight | pos.wBishop | pos.bKnight | pos.bBishop) != 0;
-    if (pieces == 2 || (pieces == 3 && minorOnly)) {
+    if (insufficientMaterial(pos)) {
         printf("1/2-1/2 {drawn - insufficient material}\n");
         return 1;
     }
@@ -81,4 +79,12 @@ bool stopAtGameEnd() {
     printf("Entering forcemode.\n");
     forceMode = 1;
     return true;
+}
+
+bool insufficientMaterial(const Position& pos) {
+    int pieces = 0;
+    for (int sq = 0; sq < 64; ++sq)
+        if (pos.mailbox[sq] != EMPTY) ++pieces;
+    bool minorOnly = (pos.wKnight | pos.wBishop | pos.bKnight | pos.bBishop) != 0;
+    return pieces == 2 || (pieces == 3 && minorOnly);
 }

@@ -10,6 +10,7 @@ void newGame() {
     comptime = controlMinutes * 60;
     computerColor = 1;
     mainBoard.gamePly = 0;
+    gameStartPly = 0;
     forceMode = 0;
     clearTables();
     gameRecord[0] = 0;

@@ -32,6 +32,12 @@ struct RootReport {
     int depth;  // plies
 };
 extern RootReport rootReport;  // the last root improvement, for the EPD runner
+extern int rootMoveNumber;     // index in rootMoves of the root move under search
+extern double searchSeconds;   // elapsed time of the last search, set by think as it ends
+// The move think expects next in the position whose key is hintKey: the
+// predicted reply after its own move, or the best move of an analysis.
+extern Move hintMove;
+extern uint64_t hintKey;
 // nodes^(1 / iteration) after the last iteration that ran to its end (0 when
 // none did); printed by the EPD runner.
 extern double effectiveBranching;
@@ -88,6 +94,8 @@ void newGame();
 // The result line of a game that is over (mate, stalemate, repetition,
 // resignation, fifty moves, insufficient material); 1 when it is over.
 int checkGameEnd(const Position& pos);
+// No mate is possible: the kings alone, or with one knight or bishop.
+bool insufficientMaterial(const Position& pos);
 // When the game on mainBoard is over: its result line, "Entering forcemode."
 // and force mode on; true then.
 bool stopAtGameEnd();

@@ -16,6 +16,10 @@ int bestScore;
 int lastScore;
 RootReport rootReport;
 double effectiveBranching;
+int rootMoveNumber;
+double searchSeconds;
+Move hintMove;
+uint64_t hintKey;
 
 namespace {
 
@@ -52,9 +56,18 @@ double branchingFactor(uint64_t nodeCount, int iteration) {
     return std::pow(double(nodeCount), 1.0 / iteration);
 }
 
+// Whether two words name the same move (a line may hold the words as made,
+// with the saved castling status in their high bits).
+bool sameMove(Move a, Move b) {
+    char textA[6], textB[6];
+    moveToText(textA, a);
+    moveToText(textB, b);
+    return strcmp(textA, textB) == 0;
+}
+
 // Plays the chosen root move on the game board and announces it.
 void playMove(Move move, int score, double elapsed) {
-    moveHistory[mainBoard.gamePly].score = mainBoard.onMove == 1 ? -score : score;
+    const int32_t whiteScore = mainBoard.onMove == 1 ? -score : score;
     char text[6];
     moveToText(text, move);
     // Only a set-up position in which a king can be taken lets the search
@@ -64,6 +77,9 @@ void playMove(Move move, int score, double elapsed) {
         forceMode = 1;
         return;
     }
+    // The score goes with the move's record (a takeback restores the record
+    // as it was before the move).
+    moveHistory[mainBoard.gamePly - 1].score = whiteScore;
     comptime -= elapsed;
     printf("move %s\n", text);
 }
@@ -121,7 +137,7 @@ int iterate(int depth, Position& pos, PvLine& line) {
     }
 
     // A search given up for a changed game shows nothing more of its moves.
-    if (postMode && !searchAbandoned) {
+    if ((postMode || inAnalysis) && !searchAbandoned) {
         if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
         printThinking(rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line);
     }
@@ -147,7 +163,8 @@ int think(int mode) {
         ~ModeScope() { thinkMode = -1; }
     } scope(mode);
     mgnodes = 0;
-    if (stopAtGameEnd()) {
+    // An analysis claims nothing: a finished game is simply not searched.
+    if (mode != THINK_ANALYZE && stopAtGameEnd()) {
         inSearch = 0;
         return 0;
     }
@@ -166,6 +183,11 @@ int think(int mode) {
 
     if (mode == THINK_PONDER) {
         predictMove(searchCopy);
+        // The predicted reply is the hint unless the last search left one.
+        if (hintKey != mainBoard.hashkey && rootMoves[0] != 0) {
+            hintMove = rootMoves[bestRoot];
+            hintKey = mainBoard.hashkey;
+        }
         inPonder = 1;
         clearTables();
     } else if (mode == THINK_PLAY) {
@@ -186,6 +208,7 @@ int think(int mode) {
     startTime = readClock();
     endSearch = SEARCH_RUNS;
     searchAbandoned = 0;
+    if (mode == THINK_ANALYZE) inAnalysis = 1;
 
     int score = 0;
     double elapsed = 0.0;
@@ -195,7 +218,7 @@ int think(int mode) {
         inSearch = i;
         score = iterate(i, searchCopy, rootLine);
         elapsed = elapsedSince(startTime);
-        if (inPonder == 0 && kibitzMode && elapsed > 10 && !searchAbandoned)
+        if (inPonder == 0 && inAnalysis == 0 && kibitzMode && elapsed > 10 && !searchAbandoned)
             printKibitz(rootDepth / PLY, score, elapsed, nodes, rootLine);
         if (endSearch != SEARCH_RUNS) {
             logPrintf(LOG_CONSOLE_AND_FILE, "# Endsearch=%d\n", endSearch);
@@ -221,12 +244,23 @@ int think(int mode) {
                   mainBoard.gamePly / 2 + 1, text, bestRoot, moveFrom(best), moveTo(best), score,
                   elapsed);
         if (forceMode == 0) playMove(best, score, elapsed);
+        // The reply the line expects is the hint for the opponent.
+        if (forceMode == 0 && rootLine.count >= 2 && sameMove(rootLine.moves[0], best)) {
+            hintMove = rootLine.moves[1];
+            hintKey = mainBoard.hashkey;
+        }
+    }
+    if (mode == THINK_ANALYZE && n > 0) {
+        hintMove = rootMoves[bestRoot];
+        hintKey = mainBoard.hashkey;
     }
 
+    searchSeconds = elapsedSince(startTime);
     inSearch = 0;
     endSearch = SEARCH_RUNS;
     inPonder = 0;
     searchAbandoned = 0;
+    inAnalysis = 0;
     if (mode == THINK_PONDER && ponderMode != 0) ponderMode = 1;
     return score;
 }

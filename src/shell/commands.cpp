@@ -35,13 +35,21 @@ bool actsBehindWaitingLines(const char* word) {
 const CommandEntry commandTable[] = {
     {"xboard", cmdXboard},
     {"?", cmdQuestion},
+    {".", cmdStatusUpdate},
     {"accepted", cmdAccepted},
+    {"analyze", cmdAnalyze},
     {"bench", cmdBench},
+    {"bk", cmdBk},
+    {"black", cmdIgnored},
     {"book", cmdBook},
+    {"computer", cmdIgnored},
+    {"cores", cmdIgnored},
     {"display", cmdDisplay},
     {"d", cmdDisplay},
     {"divide", cmdDivide},
+    {"draw", cmdDraw},
     {"easy", cmdEasy},
+    {"egtpath", cmdIgnored},
     {"epdscore", cmdEpdscore},
     {"eval", cmdEval},
     {"exit", cmdExit},
@@ -50,30 +58,44 @@ const CommandEntry commandTable[] = {
     {"hard", cmdHard},
     {"h", cmdHistory},
     {"history", cmdHistory},
+    {"hint", cmdHint},
+    {"ics", cmdIgnored},
     {"kibitz", cmdKibitz},
     {"level", cmdLevel},
     {"list", cmdList},
+    {"memory", cmdIgnored},
+    {"name", cmdIgnored},
     {"new", cmdNew},
     {"nokibitz", cmdNokibitz},
     {"nopost", cmdNopost},
+    {"nps", cmdIgnored},
+    {"option", cmdIgnored},
     {"otim", cmdOtim},
+    {"pause", cmdIgnored},
     {"perft", cmdPerft},
     {"ping", cmdPing},
     {"post", cmdPost},
     {"protover", cmdProtover},
     {"quit", cmdQuit},
     {"random", cmdRandom},
+    {"rating", cmdIgnored},
     {"rejected", cmdRejected},
+    {"remove", cmdRemove},
     {"result", cmdResult},
+    {"resume", cmdIgnored},
     {"sd", cmdSd},
     {"see", cmdSee},
     {"set", cmdSet},
     {"setboard", cmdSetboard},
+    {"st", cmdSt},
     {"status", cmdStatus},
     {"test", cmdTest},
     {"time", cmdTime},
+    {"undo", cmdUndo},
     {"upgrade", cmdUpgrade},
     {"usermove", cmdUsermove},
+    {"variant", cmdVariant},
+    {"white", cmdIgnored},
 };
 
 // The argument word under the length rule of its kind.
@@ -204,6 +226,13 @@ bool linesWaitingAhead() {
 
 void clearWaitingCommands() {
     waitingLines.clear();
+}
+
+bool stopSearchFirst() {
+    if (inSearch == 0) return false;
+    endSearch = STOP_NOW;
+    pushBackCommand();
+    return true;
 }
 
 int parsewb() {

@@ -46,11 +46,26 @@ int parseNumber(const char* word);
 void pushBackCommand();
 // True while the line being carried out has older lines waiting before it.
 bool linesWaitingAhead();
+// For a command that changes the game or the engine's side and so cannot act
+// inside a search: a running search is stopped (a search for the engine's own
+// move still plays its best move so far) and the line is pushed back, to be
+// carried out once the search has ended. True when the line was pushed back.
+bool stopSearchFirst();
 
 // Protocol commands.
 void cmdXboard(const CommandLine& command);
 void cmdQuestion(const CommandLine& command);
 void cmdAccepted(const CommandLine& command);
+void cmdAnalyze(const CommandLine& command);
+void cmdBk(const CommandLine& command);
+void cmdDraw(const CommandLine& command);
+void cmdHint(const CommandLine& command);
+void cmdIgnored(const CommandLine& command);  // information the engine needs no action for
+void cmdRemove(const CommandLine& command);
+void cmdSt(const CommandLine& command);
+void cmdStatusUpdate(const CommandLine& command);  // "." in analyze mode
+void cmdUndo(const CommandLine& command);
+void cmdVariant(const CommandLine& command);
 void cmdEasy(const CommandLine& command);
 void cmdExit(const CommandLine& command);
 void cmdForce(const CommandLine& command);

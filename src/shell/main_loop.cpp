@@ -50,6 +50,10 @@ void mainLoop() {
         } else if (!linesWaiting && !exitProgram && inSearch == 0 && !forceMode &&
                    mainBoard.onMove != computerColor && ponderMode == 2) {
             think(THINK_PONDER);
+        } else if (!linesWaiting && analyzeMode && analysisDue && inSearch == 0) {
+            // Waiting lines first: each may change the position again.
+            analysisDue = 0;
+            think(THINK_ANALYZE);
         } else {
             if (!linesWaiting) {
                 readCommandLine();

@@ -81,11 +81,12 @@ bool fileArgument(const CommandLine& command, int words, char* out, int outSize)
 // Commands that replace mainBoard, or run a search or a count of their own on
 // the search's tables and counters, must not run inside a search: arriving
 // through the input poll they are pushed back and carried out once the search
-// has ended. A ponder search only ends when a command stops it, so it is
-// stopped first; otherwise the waiting line would hold up every later one.
+// has ended. A ponder search or an analysis only ends when a command stops
+// it, so it is stopped first; otherwise the waiting line would hold up every
+// later one.
 bool deferDuringSearch() {
     if (inSearch == 0) return false;
-    if (inPonder) endSearch = STOP_NOW;
+    if (openEndedSearch()) endSearch = STOP_NOW;
     pushBackCommand();
     return true;
 }

@@ -1,6 +1,7 @@
 // Protocol commands of the xboard interface.
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "moves/moves.h"
@@ -27,11 +28,13 @@ bool isMoveText(const char* word) {
 }
 
 // A line that changes the game position while a search runs waits until the
-// search has ended. A search of the game position is stopped; one for the
-// engine's own move is given up, since its move no longer fits the board: it
-// is neither played nor shown. A tool's search (bench, EPD) runs on.
+// search has ended. A search of the game position (also an analysis) is
+// stopped; one for the engine's own move is given up, since its move no longer
+// fits the board: it is neither played nor shown. A tool's search (bench, EPD)
+// runs on.
 void waitToChangeThePosition() {
-    if (thinkMode == THINK_PLAY || thinkMode == THINK_PONDER) endSearch = STOP_NOW;
+    if (thinkMode == THINK_PLAY || thinkMode == THINK_PONDER || thinkMode == THINK_ANALYZE)
+        endSearch = STOP_NOW;
     if (thinkMode == THINK_PLAY) searchAbandoned = 1;
     pushBackCommand();
 }
@@ -81,6 +84,12 @@ void cmdNew(const CommandLine&) {
         return;
     }
     newGame();
+    // Analysis goes on from the start position, still playing nothing.
+    if (analyzeMode) {
+        forceMode = 1;
+        computerColor = NO_SIDE;
+        restartAnalysis();
+    }
 }
 
 void cmdForce(const CommandLine&) {
@@ -91,10 +100,17 @@ void cmdForce(const CommandLine&) {
 }
 
 void cmdGo(const CommandLine&) {
+    // A ponder or an analysis gives way: the engine then plays the side to move.
+    if (inSearch && openEndedSearch()) {
+        stopSearchFirst();
+        return;
+    }
     if (inSearch) {
         printf("Error(go): Computer is already searching.\n");
         return;
     }
+    analyzeMode = 0;
+    analysisDue = 0;
     computerColor = mainBoard.onMove;
     forceMode = 0;
     endSearch = SEARCH_RUNS;
@@ -128,6 +144,7 @@ void cmdLevel(const CommandLine& command) {
     controlMinutes = parseNumber(minutes);
     increment = parseNumber(seconds);
     comptime = controlMinutes * 60;
+    secondsPerMove = 0.0;  // a clock control replaces a fixed time per move
     printf("Time control: %d moves in %f minutes.\n", controlMoves, controlMinutes);
     if (increment > 0) printf("Increment: %d seconds\n", increment);
 }
@@ -139,7 +156,7 @@ void cmdSd(const CommandLine& command) {
 void cmdPing(const CommandLine& command) {
     // The answer to a ping during a search of the engine's own move follows
     // the move, so the GUI knows the move belongs to the earlier position.
-    if (inSearch && !inPonder) {
+    if (inSearch && !openEndedSearch()) {
         pushBackCommand();
         return;
     }
@@ -173,6 +190,15 @@ void cmdNokibitz(const CommandLine&) {
 }
 
 void cmdQuit(const CommandLine&) {
+    // A second quit (the end of input after a quit read during a search)
+    // has nothing more to say.
+    static bool received = false;
+    if (received) {
+        endSearch = STOP_NOW;
+        exitProgram = 1;
+        return;
+    }
+    received = true;
     char stamp[26];
     unsigned short millis;
     pacificTimeStamp(stamp, &millis);
@@ -186,6 +212,12 @@ void cmdQuit(const CommandLine&) {
 
 void cmdExit(const CommandLine&) {
     endSearch = STOP_NOW;
+    // In analyze mode exit only leaves the analysis.
+    if (analyzeMode) {
+        analyzeMode = 0;
+        analysisDue = 0;
+        return;
+    }
     exitProgram = 1;
     printf("Received exit. Exiting game.\n");
 }
@@ -195,6 +227,7 @@ void cmdSetboard(const CommandLine& command) {
         waitToChangeThePosition();
         return;
     }
+    restartAnalysis();
     // The position text starts after "setboard" and one blank. A line that
     // does not start with the command itself (leading blanks) has no text.
     char fen[LINE_SIZE];
@@ -223,6 +256,7 @@ void cmdSetboard(const CommandLine& command) {
     startTime = readClock();
     strcpy(gameRecord, "8");
     mainBoard.gamePly = mainBoard.onMove == 1 ? 3 : 2;
+    gameStartPly = mainBoard.gamePly;
     displayBoard(mainBoard, 1);
 }
 
@@ -234,6 +268,7 @@ void cmdUsermove(const CommandLine& command) {
         waitToChangeThePosition();
         return;
     }
+    restartAnalysis();
     if (inPonder == 1) endSearch = STOP_NOW;
     startTime = readClock();
     char word[64];
@@ -252,4 +287,81 @@ void cmdUsermove(const CommandLine& command) {
     genLegalMoves(mainBoard, list);
     listMoves(list);
     displayBoard(mainBoard, 1);
+}
+
+void cmdIgnored(const CommandLine&) {}
+
+void cmdVariant(const CommandLine& command) {
+    char name[64];
+    commandArgument(command, 0, ArgKind::Plain, name, sizeof name);
+    if (strcmp(name, "normal") != 0) printf("Error (unsupported variant): %s\n", name);
+}
+
+void cmdSt(const CommandLine& command) {
+    char word[64];
+    commandArgument(command, 0, ArgKind::Plain, word, sizeof word);
+    // Seconds, a fraction allowed; nothing readable or nothing positive is no
+    // time per move, and the clock control applies again.
+    char* end = nullptr;
+    double seconds = strtod(word, &end);
+    if (end == word || !(seconds > 0) || seconds > 1e7) seconds = 0.0;
+    secondsPerMove = seconds;
+    if (seconds > 0)
+        printf("Time control: %g seconds per move.\n", seconds);
+    else
+        printf("Time control: no fixed time per move.\n");
+}
+
+namespace {
+
+// A draw offer is taken when the engine's last move was scored this far
+// below equality from its own side.
+constexpr int DRAW_ACCEPT_SCORE = -200;
+
+// The engine's score of its own last move in this game, from its own side;
+// false when it has made none since the game's first position.
+bool lastOwnScore(int* score) {
+    if (computerColor == NO_SIDE) return false;
+    // The ply number's parity is the side to move (a set-up game starts at 2 or 3).
+    for (int ply = mainBoard.gamePly - 1; ply >= gameStartPly && ply >= 0; --ply) {
+        if (ply % 2 != computerColor) continue;
+        const int white = moveHistory[ply].score;
+        *score = computerColor == 0 ? white : -white;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void cmdDraw(const CommandLine&) {
+    // Declining is silence; accepting is the engine's own draw offer.
+    int score = 0;
+    const bool worse = lastOwnScore(&score) && score <= DRAW_ACCEPT_SCORE;
+    if (worse || insufficientMaterial(mainBoard)) printf("offer draw\n");
+}
+
+namespace {
+
+// undo and remove change the position, so they wait for a running search as
+// a user's move does; a takeback that cannot be made is refused whole, with
+// the game as it was.
+void takeBackCommand(int plies, const char* name) {
+    if (inSearch) {
+        waitToChangeThePosition();
+        return;
+    }
+    if (!takeBack(plies)) printf("Error (no move to take back): %s\n", name);
+    restartAnalysis();
+}
+
+}  // namespace
+
+void cmdUndo(const CommandLine&) {
+    takeBackCommand(1, "undo");
+}
+
+// The user takes back his move and the engine's reply; the engine keeps its side.
+void cmdRemove(const CommandLine&) {
+    takeBackCommand(2, "remove");
 }

@@ -126,7 +126,7 @@ TEST(Protocol, BadInputGetsAnErrorAndTheEngineGoesOn) {
         std::string expect;
     } cases[] = {
         {"frobnicate 1 2\n", "Error (unknown command): frobnicate\n"},
-        {"computer\n", "Error (unknown command): computer\n"},
+        {"analyse\n", "Error (unknown command): analyse\n"},
         {"e2e4\n", "Error (unknown command): e2e4\n"},
         {"\n", "Error (unknown command): \n"},
         // Missing arguments read as empty, and so as 0.

@@ -91,17 +91,22 @@ TEST_F(GameEndTest, RepetitionNeedsThreeEarlierRecords) {
 }
 
 TEST_F(GameEndTest, ResignationAfterThreeBadScores) {
-    // White, threshold 0: three scores below 0 anywhere in the game.
+    // White, threshold 1: three scores below -1 anywhere in the game.
     computerColor = 0;
-    moveHistory[0].score = -1;
+    resignThreshold = 1;
+    moveHistory[0].score = -2;
     moveHistory[4].score = -30;
     EXPECT_EQ(check(START, 8), "");
-    moveHistory[6].score = -2;
+    moveHistory[6].score = -3;
     EXPECT_EQ(check(START, 8),
-              "resign\n# resigned because we had 3 scores worse than 0.\n"
-              "# move 0, score: -1\n# move 1, score: 0\n# move 2, score: 0\n"
+              "resign\n# resigned because we had 3 scores worse than 1.\n"
+              "# move 0, score: -2\n# move 1, score: 0\n# move 2, score: 0\n"
               "# move 3, score: 0\n# move 4, score: -30\n# move 5, score: 0\n"
-              "# move 6, score: -2\n# move 7, score: 0\n");
+              "# move 6, score: -3\n# move 7, score: 0\n");
+    // Threshold 0, the value without a configuration, never resigns.
+    resignThreshold = 0;
+    EXPECT_EQ(check(START, 8), "");
+    resignThreshold = 1;
     // Record 7 (the move that led here) is not looked at.
     moveHistory[6].score = 0;
     moveHistory[7].score = -50;

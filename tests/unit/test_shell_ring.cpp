@@ -53,7 +53,7 @@ TEST_F(RingTest, UnknownWordsAndBlankLines) {
         const char* printed;
     } cases[] = {
         {"e2e4\n", "Error (unknown command): e2e4\n"},  // moves come as usermove
-        {"computer\n", "Error (unknown command): computer\n"},
+        {"analyse\n", "Error (unknown command): analyse\n"},
         {"\n", "Error (unknown command): \n"},
         {"PING 3\n", "Error (unknown command): PING\n"},
         {"pingpong\n", "Error (unknown command): pingpong\n"},
