@@ -5,7 +5,7 @@
 
 // The start values stand in resetGameState alone, which runs once before main.
 int exitProgram, inSearch, endSearch, inPonder, forceMode, computerColor;
-int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold;
+int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold, engineAdjudicates;
 int interruptRequested;
 int thinkMode, searchAbandoned;
 
@@ -14,6 +14,7 @@ int controlMoves;
 double controlMinutes;
 int increment;
 double startTime;
+double secondsPerMove;
 
 int rootDepth;
 uint64_t nodes;
@@ -38,11 +39,13 @@ void resetGameState() {
     fixedDepth = 0;
     resignThreshold = 0;
     interruptRequested = 0;
+    engineAdjudicates = 1;
     controlMoves = 40;
     controlMinutes = 5.0;
     comptime = controlMinutes * 60;
     increment = 0;
     startTime = 0.0;
+    secondsPerMove = 0.0;
     rootDepth = 0;
     nodes = 0;
     mainBoard = Position{};

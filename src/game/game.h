@@ -63,6 +63,10 @@ extern int kibitzMode;          // send kibitz lines; shell commands and configu
 extern int fixedDepth;          // 0 or the iteration limit in plies; sd, EPD sd, bench
 extern int resignThreshold;     // centipawns; the configuration
 extern int interruptRequested;  // set by "?"; a tool run that sees it ends (search/tool_runs.cpp)
+// 1: the engine itself ends a game that is drawn or that it has lost (the
+// result line, force mode); 0: only a position without a legal move ends its
+// search, because the interface is the referee (the UCI front end)
+extern int engineAdjudicates;
 
 // ---- Clock and time control (written by the shell's commands, the clock and think) ----
 extern double comptime;        // engine's remaining clock time in seconds
@@ -70,6 +74,8 @@ extern int controlMoves;       // moves per control, 0 = whole game
 extern double controlMinutes;  // base time of the control in whole minutes
 extern int increment;          // seconds per move
 extern double startTime;       // clock reading when the current search/operation began
+extern double
+    secondsPerMove;  // every move gets this long (UCI movetime); 0 when the control applies
 
 // ---- Search counters (written by the search; read by perft, by makeMove's
 // error reports and by the evaluation's mate scores) ----

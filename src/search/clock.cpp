@@ -1,4 +1,5 @@
 // The time budget of a search and the start-up speed step.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,8 +11,13 @@
 double limitA = 10, limitB = 10, limitC = 10;
 int assumedNps = 300000;
 int pollnodes = 0x7ffff;
+bool untimedSearch = false;
+int pollNodesCap = 0;
 
 namespace {
+
+// A search that only a command or its own limit ends.
+constexpr double UNTIMED_LIMIT = 1e9;
 
 // 2^floor(log2(x)) - 1, or -1 when x has no finite logarithm or is below 1.
 int64_t maskBelow(double x) {
@@ -51,6 +57,18 @@ void budgetTime(int mode) {
         if (limitC > cap) limitC = cap;
     }
 
+    // A fixed time per move: unused time is not carried forward, so the
+    // search runs until the move's time is nearly used up, whatever the clock
+    // says. An interface counts the move's way to it on the engine's clock and
+    // calls the flag the moment that runs out: a tenth is kept in reserve (at
+    // least 0.1 s, at most a second, and never more than half the time).
+    if (secondsPerMove > 0 && mode != THINK_ANALYSE) {
+        double reserve = std::min(std::max(0.1 * secondsPerMove, 0.1), 1.0);
+        reserve = std::min(reserve, 0.5 * secondsPerMove);
+        limitA = limitB = limitC = secondsPerMove - reserve;
+    }
+    if (untimedSearch && mode != THINK_ANALYSE) limitA = limitB = limitC = UNTIMED_LIMIT;
+
     // At least twelve polls before limit B and one per four seconds of search,
     // both at the assumed speed.
     int64_t perB = maskBelow(double(assumedNps) * limitB / 12);
@@ -58,6 +76,7 @@ void budgetTime(int mode) {
     int64_t perFourSeconds = maskBelow(4.0 * assumedNps);
     if (perFourSeconds < 0) perFourSeconds = 1023;
     pollnodes = int(perB < perFourSeconds ? perB : perFourSeconds);
+    if (pollNodesCap > 0 && pollnodes > pollNodesCap) pollnodes = pollNodesCap;
 
     if (mode == THINK_PONDER) {
         // Pondering runs on the opponent's time: stop only on a command.

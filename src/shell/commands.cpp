@@ -9,6 +9,7 @@
 #include <string>
 
 #include "shell/engine_state.h"
+#include "uci/uci.h"
 
 namespace {
 
@@ -33,47 +34,20 @@ bool actsBehindWaitingLines(const char* word) {
 
 // Matched in this order; the first exact match wins.
 const CommandEntry commandTable[] = {
-    {"xboard", cmdXboard},
-    {"?", cmdQuestion},
-    {"accepted", cmdAccepted},
-    {"bench", cmdBench},
-    {"book", cmdBook},
-    {"display", cmdDisplay},
-    {"d", cmdDisplay},
-    {"divide", cmdDivide},
-    {"easy", cmdEasy},
-    {"epdscore", cmdEpdscore},
-    {"eval", cmdEval},
-    {"exit", cmdExit},
-    {"force", cmdForce},
-    {"go", cmdGo},
-    {"hard", cmdHard},
-    {"h", cmdHistory},
-    {"history", cmdHistory},
-    {"kibitz", cmdKibitz},
-    {"level", cmdLevel},
-    {"list", cmdList},
-    {"new", cmdNew},
-    {"nokibitz", cmdNokibitz},
-    {"nopost", cmdNopost},
-    {"otim", cmdOtim},
-    {"perft", cmdPerft},
-    {"ping", cmdPing},
-    {"post", cmdPost},
-    {"protover", cmdProtover},
-    {"quit", cmdQuit},
-    {"random", cmdRandom},
-    {"rejected", cmdRejected},
-    {"result", cmdResult},
-    {"sd", cmdSd},
-    {"see", cmdSee},
-    {"set", cmdSet},
-    {"setboard", cmdSetboard},
-    {"status", cmdStatus},
-    {"test", cmdTest},
-    {"time", cmdTime},
-    {"upgrade", cmdUpgrade},
-    {"usermove", cmdUsermove},
+    {"xboard", cmdXboard},     {"?", cmdQuestion},      {"accepted", cmdAccepted},
+    {"bench", cmdBench},       {"book", cmdBook},       {"display", cmdDisplay},
+    {"d", cmdDisplay},         {"divide", cmdDivide},   {"easy", cmdEasy},
+    {"epdscore", cmdEpdscore}, {"eval", cmdEval},       {"exit", cmdExit},
+    {"force", cmdForce},       {"go", cmdGo},           {"hard", cmdHard},
+    {"h", cmdHistory},         {"history", cmdHistory}, {"kibitz", cmdKibitz},
+    {"level", cmdLevel},       {"list", cmdList},       {"new", cmdNew},
+    {"nokibitz", cmdNokibitz}, {"nopost", cmdNopost},   {"otim", cmdOtim},
+    {"perft", cmdPerft},       {"ping", cmdPing},       {"post", cmdPost},
+    {"protover", cmdProtover}, {"quit", cmdQuit},       {"random", cmdRandom},
+    {"rejected", cmdRejected}, {"result", cmdResult},   {"sd", cmdSd},
+    {"see", cmdSee},           {"set", cmdSet},         {"setboard", cmdSetboard},
+    {"status", cmdStatus},     {"test", cmdTest},       {"time", cmdTime},
+    {"uci", cmdUci},           {"upgrade", cmdUpgrade}, {"usermove", cmdUsermove},
 };
 
 // The argument word under the length rule of its kind.
@@ -214,6 +188,11 @@ int parsewb() {
     memcpy(line, commandBuffer.slots[commandBuffer.cmdRead], LINE_SIZE);
     line[LINE_SIZE - 1] = 0;
     commandBuffer.cmdRead = (commandBuffer.cmdRead + 1) % RING_SLOTS;
+    // After "uci" every line belongs to the other front end.
+    if (uciMode) {
+        uciCommand(line);
+        return 1;
+    }
 
     // Behind lines that wait for the search, a line waits too unless it
     // must reach the search now.
