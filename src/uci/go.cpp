@@ -202,7 +202,9 @@ void startGo(const Words& words) {
     const SearchResult result = searchPosition();
     // An analysis and a ponder search answer only when the interface says so,
     // even when the search has ended by itself (a mate, the last iteration).
-    while (!exitProgram && !stopRequested && (pondering || request.infinite)) {
+    for (;;) {
+        takeLinesThatWaited();
+        if (exitProgram || stopRequested || !(pondering || request.infinite)) break;
         if (ringEmpty()) readCommandLine();
         parsewb();
     }
@@ -248,6 +250,7 @@ void ponderHit() {
 }
 
 void untimedPoll() {
+    takeLinesThatWaited();
     pollInput();
     if (nodeLimit && inSearch && nodes >= nodeLimit) endSearch = STOP_NOW;
 }

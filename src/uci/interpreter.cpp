@@ -17,6 +17,9 @@ constexpr size_t LONGEST_LINE = 65536;
 std::string pieces;               // the start of a line that came in pieces
 std::deque<std::string> waiting;  // lines held back until the running go has answered
 int depth = 0;                    // nesting: a go reads lines while it searches
+// Lines at the front of waiting that came after the go now running from
+// there: they reach it as if they came during its search.
+size_t linesForThisGo = 0;
 
 void cmdIsready(const Words&, const std::string&) {
     uciSend("readyok");
@@ -179,8 +182,19 @@ void uciCommand(const char* text) {
     while (depth == 0 && !goActive && !waiting.empty() && !exitProgram) {
         const std::string next = waiting.front();
         waiting.pop_front();
+        linesForThisGo = waiting.size();
         ++depth;
         carryOut(next);
         --depth;
+        linesForThisGo = 0;
+    }
+}
+
+void takeLinesThatWaited() {
+    while (linesForThisGo > 0 && !waiting.empty()) {
+        --linesForThisGo;
+        const std::string line = waiting.front();
+        waiting.pop_front();
+        carryOut(line);
     }
 }

@@ -9,27 +9,11 @@
 
 namespace {
 
-// Why the FEN's text is no position (nullptr when its fields are well formed):
-// eight ranks of eight squares, the side to move, castling rights, an
-// en-passant square and, when given, the two move counters.
+// Why the FEN's fields after the board are no position (nullptr when they are
+// well formed): the side to move, castling rights, an en-passant square and,
+// when given, the two move counters. The board field is the reader's to judge.
 const char* fenFieldProblem(const Words& fields) {
     if (fields.size() < 2 || fields.size() > 6) return "it needs two to six fields";
-    int rank = 0, files = 0;
-    for (char c : fields[0]) {
-        if (c == '/') {
-            if (files != 8) return "a rank without eight squares";
-            ++rank;
-            files = 0;
-        } else if (c >= '1' && c <= '8') {
-            files += c - '0';
-        } else if (strchr("pnbrqkPNBRQK", c)) {
-            ++files;
-        } else {
-            return "an unknown piece letter";
-        }
-        if (files > 8) return "a rank without eight squares";
-    }
-    if (rank != 7 || files != 8) return "not eight ranks of eight squares";
     if (fields[1] != "w" && fields[1] != "b") return "the side to move is not w or b";
     if (fields.size() > 2 && fields[2] != "-" &&
         fields[2].find_first_not_of("KQkq") != std::string::npos)
@@ -95,9 +79,10 @@ void setPosition(const Words& words) {
     }
 
     Position setUp{};
-    readFen(fen.c_str(), setUp);
+    const FenFaults faults = readFen(fen.c_str(), setUp);
     dropImpossibleEnPassant(setUp);
-    if (const char* problem = positionProblem(setUp)) {
+    const char* problem = faults.board[0] ? faults.board : positionProblem(setUp);
+    if (problem) {
         uciInfo("illegal position (%s): '%s'; the position is unchanged", problem, fen.c_str());
         return;
     }

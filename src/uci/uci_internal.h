@@ -50,3 +50,6 @@ void stopGo();       // stop
 void ponderHit();    // ponderhit
 void endGoEarly();   // a new position or game ends the running go
 void untimedPoll();  // the search's input poll, which also holds the node limit
+// A go carried out from the lines that waited for the one before it: the
+// lines that waited behind it reach it now (stop, ponderhit, isready).
+void takeLinesThatWaited();
