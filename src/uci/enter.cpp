@@ -22,6 +22,12 @@ void sendIdentification() {
 }
 
 void cmdUci(const CommandLine&) {
+    // A search of the xboard side ends first; the switch comes after it.
+    if (!uciMode && inSearch) {
+        endSearch = STOP_NOW;
+        pushBackCommand();
+        return;
+    }
     if (!uciMode) {
         uciMode = true;
         claimStandardOutput();
