@@ -316,7 +316,16 @@ TEST(Uci, DebugShowsTheEnginesOtherTextsAsInfoStrings) {
 TEST(Uci, AHashSizeThatCannotBeHadKeepsTheTable) {
     EngineProcess engine(RC);
     engine.limitAddressSpace(size_t(1) << 30);
-    startUci(engine);
+    ASSERT_TRUE(engine.start()) << engine.failure();
+    if (!engine.waitFor(" random numbers\n")) {
+        // A sanitizer build needs more address space than the cap leaves it.
+        engine.waitExit();
+        if (engine.errors().find("Sanitizer") != std::string::npos)
+            GTEST_SKIP() << "the engine is a sanitizer build";
+        FAIL() << engine.output();
+    }
+    engine.send("uci");
+    ASSERT_TRUE(engine.waitFor("uciok\n")) << engine.output();
     engine.send("setoption name Hash value 8");
     engine.send("setoption name Hash value 2000");
     EXPECT_TRUE(
