@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing,
+# and any further packages named as arguments (for scripts that need more).
 set -euo pipefail
 
-packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel rsync)
+packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel rsync "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 
 preset=${1:-release}
 bash scripts/install_deps.sh
+bash scripts/install_uci_client.sh || echo "UCI client library not installed: its tests are skipped"
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$preset" = release ]; then
     JOBS=$jobs bash scripts/build_release.sh

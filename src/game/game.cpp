@@ -5,7 +5,7 @@
 
 // The start values stand in resetGameState alone, which runs once before main.
 int exitProgram, inSearch, endSearch, inPonder, forceMode, computerColor;
-int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold;
+int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold, engineAdjudicates;
 int interruptRequested;
 int thinkMode, searchAbandoned;
 int analyzeMode, analysisDue, inAnalysis;
@@ -44,6 +44,7 @@ void resetGameState() {
     analyzeMode = 0;
     analysisDue = 0;
     inAnalysis = 0;
+    engineAdjudicates = 1;
     controlMoves = 40;
     controlMinutes = 5.0;
     comptime = controlMinutes * 60;

@@ -78,13 +78,17 @@ inline bool openEndedSearch() {
 inline void restartAnalysis() {
     if (analyzeMode) analysisDue = 1;
 }
+// 1: the engine itself ends a game that is drawn or that it has lost (the
+// result line, force mode); 0: only a position without a legal move ends its
+// search, because the interface is the referee (the UCI front end)
+extern int engineAdjudicates;
 
 // ---- Clock and time control (written by the shell's commands, the clock and think) ----
 extern double comptime;        // engine's remaining clock time in seconds
 extern int controlMoves;       // moves per control, 0 = whole game
 extern double controlMinutes;  // base time of the control in whole minutes
 extern int increment;          // seconds per move
-extern double secondsPerMove;  // st: every move gets this long, 0 when level applies; shell
+extern double secondsPerMove;  // every move gets this long (st, UCI movetime), 0 when level applies
 extern double startTime;       // clock reading when the current search/operation began
 
 // ---- Search counters (written by the search; read by perft, by makeMove's

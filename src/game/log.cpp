@@ -12,8 +12,10 @@ char logFileName[15] = "SkarvelABC.log";
 void reportLogFailure(int error) {
     printf("# Cannot write log file %s: %s\n", logFileName, strerror(error));
 }
+bool consoleIntoLog = false;
 
 void logPrintf(int mask, const char* format, ...) {
+    if (consoleIntoLog && (mask & LOG_CONSOLE)) mask &= ~LOG_FILE;
     FILE* destinations[3] = {stdout, logstream, analysisStream};
     for (int i = 0; i < 3; ++i) {
         if (!(mask & (1 << i)) || !destinations[i]) continue;

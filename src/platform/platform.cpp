@@ -29,6 +29,8 @@ bool readFailed = false;   // the end came from a read error, not from end of fi
 bool endReported = false;  // readInputLine has returned -1 once
 // The head of an overlong line was refused; its rest is dropped on arrival.
 bool droppingLine = false;
+// Overlong lines are handed out in pieces instead of being refused.
+bool longLinesInPieces = false;
 
 // SIGTERM is blocked except while the engine waits in ppoll, so a request
 // that arrives just before a blocking wait still interrupts it.
@@ -130,6 +132,14 @@ int readInputLine(char* buf, int size) {
     const char* end = static_cast<const char*>(memchr(text, '\n', size_t(held)));
     const int chars = end ? int(end - text) : held;  // the line end not counted
     const bool tooLong = chars > limit;
+    if (longLinesInPieces && chars >= limit) {
+        // A piece holds exactly limit characters and never the line end,
+        // which comes with the last piece (alone, when nothing else is left).
+        for (int i = 0; i < limit; ++i) buf[i] = text[i] == 0 ? ' ' : text[i];
+        buf[limit] = 0;
+        inputStart += limit;
+        return limit;
+    }
     // The line end is kept when it fits.
     const int n = tooLong ? limit : end && chars < limit ? chars + 1 : chars;
     for (int i = 0; i < n; ++i) {
@@ -143,6 +153,10 @@ int readInputLine(char* buf, int size) {
     // is held of it is gone now, the rest goes as it arrives.
     droppingLine = end == nullptr && !endOfInput;
     return 0;
+}
+
+void handOutLongLinesInPieces() {
+    longLinesInPieces = true;
 }
 
 int inputBytesWaiting() {
@@ -201,6 +215,40 @@ bool inputEndReached() {
 
 bool inputReadFailed() {
     return readFailed;
+}
+
+namespace {
+
+void (*stdoutSink)(const char*, size_t) = nullptr;
+
+ssize_t writeToSink(void*, const char* text, size_t length) {
+    if (stdoutSink) stdoutSink(text, length);
+    return ssize_t(length);
+}
+
+}  // namespace
+
+FILE* divertStandardOutput(void (*sink)(const char* text, size_t length)) {
+    fflush(stdout);
+    const int fd = dup(STDOUT_FILENO);
+    if (fd < 0) return nullptr;
+    FILE* real = fdopen(fd, "w");
+    if (!real) {
+        close(fd);
+        return nullptr;
+    }
+    cookie_io_functions_t io{};
+    io.write = writeToSink;
+    FILE* diverted = fopencookie(nullptr, "w", io);
+    if (!diverted) {
+        fclose(real);
+        return nullptr;
+    }
+    setvbuf(diverted, nullptr, _IONBF, 0);
+    stdoutSink = sink;
+    // The C library lets its standard streams be set like any other variable.
+    stdout = diverted;
+    return real;
 }
 
 void sleepMilliseconds(int ms) {

@@ -21,6 +21,11 @@ constexpr int MAX_LINE_CHARS = 511;
 // -1 at end of input, on a read error or after a termination request (buf is then an empty string);
 // after that it returns -1 at once on every call.
 int readInputLine(char* buf, int size);
+// From now on readInputLine hands a line of size - 1 characters or more out in
+// pieces instead of refusing it: every piece but the last holds exactly size -
+// 1 characters and no line end; the last holds the rest with the line end
+// (only the line end when nothing else is left).
+void handOutLongLinesInPieces();
 
 // Never blocks. Positive when readInputLine (with a buffer of MAX_LINE_CHARS
 // + 1) would return at once: a complete line (or more than a line may hold)
@@ -51,6 +56,11 @@ bool inputEndReached();
 
 // True when the end of the input came from a failed read.
 bool inputReadFailed();
+
+// From now on everything written to stdout goes to sink in its place; the
+// stream returned writes to the real standard output (nullptr, and nothing
+// changed, when it cannot be had).
+FILE* divertStandardOutput(void (*sink)(const char* text, size_t length));
 
 void sleepMilliseconds(int ms);
 

@@ -11,6 +11,8 @@
 double limitA = 10, limitB = 10, limitC = 10;
 int assumedNps = 300000;
 int pollnodes = 0x7ffff;
+bool untimedSearch = false;
+int pollNodesCap = 0;
 
 namespace {
 
@@ -18,6 +20,8 @@ namespace {
 // that a move or a status request from the GUI is answered at once.
 constexpr double ANALYSIS_LIMIT = 1e9;
 constexpr int ANALYSIS_POLL_NODES = 65535;
+// A search that only a command or its own limit ends.
+constexpr double UNTIMED_LIMIT = 1e9;
 
 // 2^floor(log2(x)) - 1, or -1 when x has no finite logarithm or is below 1.
 int64_t maskBelow(double x) {
@@ -67,6 +71,7 @@ void budgetTime(int mode) {
         reserve = std::min(reserve, 0.5 * secondsPerMove);
         limitA = limitB = limitC = secondsPerMove - reserve;
     }
+    if (untimedSearch && mode != THINK_ANALYSE) limitA = limitB = limitC = UNTIMED_LIMIT;
 
     // At least twelve polls before limit B and one per four seconds of search,
     // both at the assumed speed.
@@ -75,6 +80,7 @@ void budgetTime(int mode) {
     int64_t perFourSeconds = maskBelow(4.0 * assumedNps);
     if (perFourSeconds < 0) perFourSeconds = 1023;
     pollnodes = int(perB < perFourSeconds ? perB : perFourSeconds);
+    if (pollNodesCap > 0 && pollnodes > pollNodesCap) pollnodes = pollNodesCap;
 
     if (mode == THINK_PONDER) {
         // Pondering runs on the opponent's time: stop only on a command.

@@ -25,6 +25,9 @@ int checkGameEnd(const Position& pos) {
             printf("1-0 {white wins}\n");
         return 1;
     }
+    // Under an interface that referees the game the engine plays on in
+    // every position that has a legal move.
+    if (!engineAdjudicates) return 0;
 
     // Three earlier occurrences make the fourth: the position before the
     // first move has no record and is never counted.

@@ -24,7 +24,10 @@ inline int centiseconds(double elapsed) {
 
 }  // namespace
 
+void (*thinkingHook)(int, int, double, uint64_t, const PvLine&) = nullptr;
+
 void printThinking(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {
+    if (thinkingHook) thinkingHook(depth, score, elapsed, nodeCount, line);
     logPrintf(LOG_CONSOLE_AND_FILE, "%2d %6d %7d %10" PRIu64 " ", depth, score,
               centiseconds(elapsed), nodeCount);
     printLineMoves(line);

@@ -9,6 +9,12 @@
 #include "game/game.h"
 #include "platform/platform.h"
 
+constexpr int PLY = 10;  // depths are counted in tenths of a ply
+// A mate scores MATE_SCORE less its distance from the root in tenths of a ply;
+// every score beyond MATE_BOUND is a mate.
+constexpr int MATE_SCORE = 32000;
+constexpr int MATE_BOUND = 30000;
+
 // A principal variation. Only full-width nodes add to a line, and a line of
 // more than 128 moves says nothing more to a reader of the thinking output;
 // longer lines (possible only through long chains of extensions) are cut.
@@ -62,6 +68,16 @@ inline constexpr BenchPosition benchPositions[] = {
 };
 constexpr int BENCH_POSITIONS = int(sizeof benchPositions / sizeof benchPositions[0]);
 constexpr double BENCH_SECONDS = 1000.0;  // the time allowance of each bench search
+
+// ---- What a front end asks of the searches that follow (the UCI go) ----
+// The clock sets no limit: a command, the depth limit or the front end's own
+// node count ends the search (analysis, pondering, a search to a depth).
+extern bool untimedSearch;
+// 0, or the largest poll mask: a front end that must answer during a search
+// at once looks at its input at least this often.
+extern int pollNodesCap;
+// The root searches only these moves when there are any (a 0 word ends them).
+extern Move searchMovesOnly[256];
 
 int think(int mode);  // a ThinkMode
 int iterate(int depth, Position& pos, PvLine& line);
@@ -119,6 +135,9 @@ extern int64_t ttEntries;   // N, the number of home slots
 extern uint32_t history[64][64];
 extern Move killers[100];
 bool allocateTable(int64_t entries);  // false when the memory cannot be had
+// A new, empty table of the given size in place of the old one; false (the old
+// table kept as it is) when the memory cannot be had.
+bool resizeTable(int64_t entries);
 void freeTable();
 void clearTables();
 struct ProbeResult {
@@ -141,4 +160,7 @@ void calibrateSpeed();
 
 // ---- Output ----
 void printThinking(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line);
+// Called with every thinking line, also when it is not printed (nullptr: none).
+extern void (*thinkingHook)(int depth, int score, double elapsed, uint64_t nodeCount,
+                            const PvLine& line);
 void printKibitz(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line);

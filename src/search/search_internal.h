@@ -70,8 +70,5 @@ inline void extendLine(PvLine& line, Move move, const PvLine& rest) {
 // its quiescence tail, then still fits the game history, and the stack holds.
 constexpr int MAX_FULL_WIDTH_PLY = MAX_SEARCH_PLY - 64;
 
-constexpr int PLY = 10;  // depths are counted in tenths of a ply
 constexpr int INFINITE_SCORE = 2147483647;
-constexpr int MATE_SCORE = 32000;
-constexpr int MATE_BOUND = 30000;
 constexpr int KILLER_SLOTS = 100;

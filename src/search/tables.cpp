@@ -45,11 +45,18 @@ inline int shiftedScore(int score, int by) {
 
 bool allocateTable(int64_t entries) {
     freeTable();
+    return resizeTable(entries);
+}
+
+bool resizeTable(int64_t entries) {
     if (entries < 1) return false;
     const uint64_t count = uint64_t(entries) + uint64_t(SPARE_ENTRIES);
     if (count > SIZE_MAX / sizeof(TTEntry)) return false;  // does not fit the address space
-    trantable = static_cast<TTEntry*>(allocateLargeBlock(size_t(count) * sizeof(TTEntry)));
-    if (!trantable) return false;
+    // The new block is had before the old one goes, so a refusal keeps the old.
+    auto* table = static_cast<TTEntry*>(allocateLargeBlock(size_t(count) * sizeof(TTEntry)));
+    if (!table) return false;
+    freeTable();
+    trantable = table;
     ttEntries = entries;
     ttReciprocal = UINT64_MAX / uint64_t(entries);
     return true;

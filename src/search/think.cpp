@@ -15,6 +15,7 @@ int bestRoot;
 int bestScore;
 int lastScore;
 RootReport rootReport;
+Move searchMovesOnly[256];
 double effectiveBranching;
 int rootMoveNumber;
 double searchSeconds;
@@ -31,10 +32,24 @@ constexpr int ROOT_MOVES_CAPACITY = int(sizeof rootMoves / sizeof rootMoves[0]);
 
 PvLine rootLine;
 
-// Generates the legal moves of pos into rootMoves; returns their number.
-int generateRootMoves(const Position& pos) {
+// Whether the front end's list of the only moves to search holds m.
+bool amongSearchMoves(Move m) {
+    for (const Move* only = searchMovesOnly; *only; ++only)
+        if (*only == m) return true;
+    return false;
+}
+
+// Generates the legal moves of pos into rootMoves; returns their number. With
+// onlyListed, a front end's list of search moves leaves out all others.
+int generateRootMoves(const Position& pos, bool onlyListed = false) {
     Move list[MOVE_LIST_SIZE];
     int n = genLegalMoves(pos, list);
+    if (onlyListed && searchMovesOnly[0]) {
+        int kept = 0;
+        for (int i = 0; i < n; ++i)
+            if (amongSearchMoves(list[i])) list[kept++] = list[i];
+        n = kept;
+    }
     if (n > ROOT_MOVES_CAPACITY - 1) n = ROOT_MOVES_CAPACITY - 1;
     for (int i = 0; i < n; ++i) rootMoves[i] = list[i];
     rootMoves[n] = 0;
@@ -195,7 +210,7 @@ int think(int mode) {
     }
 
     int limit = fixedDepth > 0 ? fixedDepth : MAX_ITERATIONS;
-    const int n = generateRootMoves(searchCopy);
+    const int n = generateRootMoves(searchCopy, true);
     if (n == 1 && mode == THINK_PLAY) limit = 1;
     if (n == 0) {
         // Only a ponder search can meet a position without moves: the predicted

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "shell/engine_state.h"
+#include "uci/uci.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ const CommandEntry commandTable[] = {
     {"status", cmdStatus},
     {"test", cmdTest},
     {"time", cmdTime},
+    {"uci", cmdUci},
     {"undo", cmdUndo},
     {"upgrade", cmdUpgrade},
     {"usermove", cmdUsermove},
@@ -243,6 +245,11 @@ int parsewb() {
     memcpy(line, commandBuffer.slots[commandBuffer.cmdRead], LINE_SIZE);
     line[LINE_SIZE - 1] = 0;
     commandBuffer.cmdRead = (commandBuffer.cmdRead + 1) % RING_SLOTS;
+    // After "uci" every line belongs to the other front end.
+    if (uciMode) {
+        uciCommand(line);
+        return 1;
+    }
 
     // Behind lines that wait for the search, a line waits too unless it
     // must reach the search now.

@@ -14,8 +14,6 @@ int rcHashMegabytes = 0;
 namespace {
 
 constexpr int RC_LINE_SIZE = 256;
-constexpr int ENTRY_BYTES = 24;
-constexpr int MAX_HASH_MB = 2147;
 
 }  // namespace
 
@@ -56,7 +54,7 @@ void parseRcLine(const char* line) {
         if (number <= 0)
             printf("# Hash size %d MB gives no table, using the default of %d MB.\n", number,
                    DEFAULT_HASH_MB);
-        rcHashEntries = number > 0 ? int64_t(number) * 1000000 / ENTRY_BYTES : 0;
+        rcHashEntries = number > 0 ? hashEntriesOf(number) : 0;
         rcHashMegabytes = number > 0 ? number : 0;
     } else if (strcmp(option, "kibitz") == 0) {
         kibitzMode = 1;

@@ -34,6 +34,8 @@ void reportOverlongLine(const char* head);
 void setStateDefaults();
 int runEngine();  // start-up, main loop and shutdown; returns the exit status
 void mainLoop();  // runs until exitProgram is set
+// Reads one line from standard input into the ring, waiting for it.
+void readCommandLine();
 
 // ---- Command interpreter ----
 int parsewb();                // carries out one line: a waiting one first, then one of the ring
@@ -59,7 +61,12 @@ int readCommandInput(char* buf, int size);
 extern int64_t rcHashEntries;        // transposition-table entry count from the configuration
 extern int rcHashMegabytes;          // the size it was given in, megabytes (0 when none)
 constexpr int DEFAULT_HASH_MB = 64;  // table size when the configuration gives none
-constexpr int64_t DEFAULT_HASH_ENTRIES = int64_t(DEFAULT_HASH_MB) * 1000000 / 24;
+constexpr int MAX_HASH_MB = 2147;    // larger sizes are not supported
+// Entries of a table of the given megabytes (10^6 bytes) of 24-byte entries.
+constexpr int64_t hashEntriesOf(int megabytes) {
+    return int64_t(megabytes) * 1000000 / 24;
+}
+constexpr int64_t DEFAULT_HASH_ENTRIES = hashEntriesOf(DEFAULT_HASH_MB);
 int readRcFile();
 void parseRcLine(const char* line);
 int createLogFile();

@@ -7,12 +7,9 @@
 #include "search/search.h"
 #include "shell/engine_state.h"
 
-namespace {
-
-// Reads one line from standard input into the ring (blocking). At end of
-// input, after a read error or a termination request the engine ends as on
-// "quit": the reader then answers at once, so a stale slot is never carried
-// out again and the loop never waits on a closed input.
+// At end of input, after a read error or a termination request the engine
+// ends as on "quit": the reader then answers at once, so a stale slot is never
+// carried out again and the loop never waits on a closed input.
 void readCommandLine() {
     char line[LINE_SIZE];
     const int n = readCommandInput(line, LINE_SIZE);
@@ -26,6 +23,8 @@ void readCommandLine() {
     }
     ringWrite(line);
 }
+
+namespace {
 
 void startUp() {
     setvbuf(stdout, nullptr, _IONBF, 0);

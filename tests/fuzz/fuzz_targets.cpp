@@ -30,8 +30,10 @@ namespace {
 bool skipInFuzzing(const char* line) {
     // The command word as the interpreter finds it.
     const std::string word = splitCommandLine(line).word;
-    static const char* const skipped[] = {"bench", "test",    "epdscore",
-                                          "book",  "upgrade", "protover"};
+    // uci switches the process to the other front end for good, whose go
+    // searches at once and waits for input: it has sessions of its own.
+    static const char* const skipped[] = {"bench",   "test",     "epdscore", "book",
+                                          "upgrade", "protover", "uci"};
     for (const char* name : skipped)
         if (word == name) return true;
     if (word == "perft" || word == "divide") {

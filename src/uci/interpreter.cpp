@@ -1,0 +1,200 @@
+// The UCI interpreter: joins the pieces of a long line, finds the command by
+// its first word, and holds back the lines that must wait for a running go.
+#include <cstring>
+#include <deque>
+
+#include "search/search.h"
+#include "shell/engine_state.h"
+#include "uci/uci.h"
+#include "uci/uci_internal.h"
+
+namespace {
+
+// A position line of a long game is longer than a ring slot; no line of the
+// protocol comes near this.
+constexpr size_t LONGEST_LINE = 65536;
+
+std::string pieces;               // the start of a line that came in pieces
+std::deque<std::string> waiting;  // lines held back until the running go has answered
+int depth = 0;                    // nesting: a go reads lines while it searches
+// Lines at the front of waiting that came after the go now running from
+// there: they reach it as if they came during its search.
+size_t linesForThisGo = 0;
+
+void cmdIsready(const Words&, const std::string&) {
+    uciSend("readyok");
+}
+
+void cmdUciAgain(const Words&, const std::string&) {
+    sendIdentification();
+}
+
+void cmdDebug(const Words& words, const std::string&) {
+    if (words.size() == 2 && (words[1] == "on" || words[1] == "off"))
+        uciDebug = words[1] == "on";
+    else
+        uciInfo("debug takes on or off");
+}
+
+void cmdRegister(const Words&, const std::string&) {
+    uciInfo("Skarvel needs no registration");
+}
+
+void cmdUcinewgame(const Words&, const std::string&) {
+    newGame();
+    // The interface decides when the engine moves.
+    forceMode = 1;
+    computerColor = NO_SIDE;
+}
+
+void cmdPosition(const Words& words, const std::string&) {
+    setPosition(words);
+}
+
+void cmdGoUci(const Words& words, const std::string&) {
+    startGo(words);
+}
+
+void cmdStop(const Words&, const std::string&) {
+    stopGo();
+}
+
+void cmdPonderhit(const Words&, const std::string&) {
+    ponderHit();
+}
+
+void cmdSetoption(const Words&, const std::string& line) {
+    setOption(line);
+}
+
+void cmdQuitUci(const Words&, const std::string& line) {
+    const std::string text = line + "\n";
+    cmdQuit(splitCommandLine(text.c_str()));
+}
+
+using Handler = void (*)(const Words&, const std::string&);
+struct Entry {
+    const char* name;
+    Handler handler;
+};
+const Entry uciTable[] = {
+    {"isready", cmdIsready},
+    {"uci", cmdUciAgain},
+    {"debug", cmdDebug},
+    {"register", cmdRegister},
+    {"ucinewgame", cmdUcinewgame},
+    {"position", cmdPosition},
+    {"go", cmdGoUci},
+    {"stop", cmdStop},
+    {"ponderhit", cmdPonderhit},
+    {"setoption", cmdSetoption},
+    {"quit", cmdQuitUci},
+};
+
+bool waitingHolds(const char* word) {
+    for (const std::string& line : waiting)
+        if (splitWords(line)[0] == word) return true;
+    return false;
+}
+
+// While a go runs: whether the line waits until it has answered. A new
+// position or game ends the go; its moves and a later go follow in order,
+// and a stop after such a go is that go's. Options change only between
+// searches. isready and quit never wait.
+bool mustWait(const std::string& word) {
+    if (!goActive) return false;
+    if (word == "position" || word == "ucinewgame") {
+        endGoEarly();
+        return true;
+    }
+    if (word == "go") {
+        if (waiting.empty()) {
+            uciInfo("go while searching; ignored");
+            return false;
+        }
+        return true;
+    }
+    if (word == "stop" || word == "ponderhit") return waitingHolds("go");
+    return word == "setoption";
+}
+
+void carryOut(const std::string& line) {
+    const Words words = splitWords(line);
+    if (words.empty()) return;  // a blank line says nothing
+    if (mustWait(words[0])) {
+        waiting.push_back(line);
+        return;
+    }
+    if (goActive && words[0] == "go") return;  // refused above
+    for (const Entry& entry : uciTable) {
+        if (words[0] == entry.name) {
+            entry.handler(words, line);
+            return;
+        }
+    }
+    uciInfo("unknown command '%s'; ignored", words[0].c_str());
+}
+
+}  // namespace
+
+Words splitWords(const std::string& line) {
+    Words words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && isWhiteSpace(line[at])) ++at;
+        size_t end = at;
+        while (end < line.size() && !isWhiteSpace(line[end])) ++end;
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool readCount(const std::string& word, int64_t* value) {
+    if (word.empty() || word.size() > 18 ||
+        word.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *value = std::stoll(word);
+    return true;
+}
+
+void uciCommand(const char* text) {
+    // A slot filled to the brim without a line end is a piece of a longer line.
+    const size_t length = strlen(text);
+    if (length == size_t(LINE_SIZE - 1) && text[length - 1] != '\n') {
+        if (pieces.size() < LONGEST_LINE) pieces += text;
+        return;
+    }
+    std::string line = pieces + text;
+    pieces.clear();
+    if (line.size() > LONGEST_LINE) {
+        uciInfo("line longer than %d characters; ignored", int(LONGEST_LINE));
+        return;
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (logstream) fprintf(logstream, "> %s\n", line.c_str());
+
+    ++depth;
+    carryOut(line);
+    --depth;
+    // The lines held back during a go are carried out after it, here at the
+    // outermost level, so that a go among them does not nest in the last.
+    while (depth == 0 && !goActive && !waiting.empty() && !exitProgram) {
+        const std::string next = waiting.front();
+        waiting.pop_front();
+        linesForThisGo = waiting.size();
+        ++depth;
+        carryOut(next);
+        --depth;
+        linesForThisGo = 0;
+    }
+}
+
+void takeLinesThatWaited() {
+    while (linesForThisGo > 0 && !waiting.empty()) {
+        --linesForThisGo;
+        const std::string line = waiting.front();
+        waiting.pop_front();
+        carryOut(line);
+    }
+}

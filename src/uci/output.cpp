@@ -1,0 +1,98 @@
+// The UCI front end's output: protocol lines on standard output, the info
+// lines of the search, and the engine's other texts diverted to the log.
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "moves/moves.h"
+#include "platform/platform.h"
+#include "search/search.h"
+#include "uci/uci_internal.h"
+
+bool uciDebug = false;
+
+namespace {
+
+FILE* protocolStream = nullptr;  // the real standard output
+std::string chatterLine;         // a diverted text waiting for its line end
+
+constexpr int PROTOCOL_LINE_SIZE = 8192;
+
+void sendText(const char* text) {
+    FILE* out = protocolStream ? protocolStream : stdout;
+    fputs(text, out);
+    fflush(out);
+    if (logstream) fputs(text, logstream);
+}
+
+void sendFormatted(const char* prefix, const char* format, va_list args) {
+    char text[PROTOCOL_LINE_SIZE];
+    int n = snprintf(text, sizeof text, "%s", prefix);
+    vsnprintf(text + n, sizeof text - size_t(n) - 1, format, args);
+    std::string line = text;
+    line += '\n';
+    sendText(line.c_str());
+}
+
+// Everything else the engine prints: kept in the log; with debug on the
+// interface sees each line as an info string.
+void divertedText(const char* text, size_t length) {
+    if (logstream) fwrite(text, 1, length, logstream);
+    if (!uciDebug) return;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n') {
+            if (!chatterLine.empty()) uciInfo("%s", chatterLine.c_str());
+            chatterLine.clear();
+        } else if (text[i] != '\r') {
+            chatterLine += text[i];
+        }
+    }
+}
+
+}  // namespace
+
+void uciSend(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    sendFormatted("", format, args);
+    va_end(args);
+}
+
+void uciInfo(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    sendFormatted("info string ", format, args);
+    va_end(args);
+}
+
+void claimStandardOutput() {
+    if (protocolStream) return;
+    protocolStream = divertStandardOutput(divertedText);
+    if (protocolStream) consoleIntoLog = true;
+}
+
+void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {
+    char scoreText[32];
+    if (score > MATE_BOUND || score < -MATE_BOUND) {
+        // The distance to the mate is counted in tenths of a ply; the side to
+        // move mates on an odd ply and is mated on an even one.
+        const int tenths = MATE_SCORE - (score > 0 ? score : -score);
+        const int plies = (tenths + PLY - 1) / PLY;
+        const int moves = score > 0 ? (plies + 1) / 2 : -(plies / 2);
+        snprintf(scoreText, sizeof scoreText, "mate %d", moves);
+    } else {
+        snprintf(scoreText, sizeof scoreText, "cp %d", score);
+    }
+    const int64_t millis = int64_t(elapsed * 1000);
+    const uint64_t nps = millis > 0 ? nodeCount * 1000 / uint64_t(millis) : 0;
+    std::string pv;
+    char move[6];
+    for (int i = 0; i < line.count; ++i) {
+        moveToText(move, line.moves[i]);
+        pv += ' ';
+        pv += move;
+    }
+    uciSend("info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 "%s%s", depth,
+            scoreText, nodeCount, nps, millis, pv.empty() ? "" : " pv", pv.c_str());
+}

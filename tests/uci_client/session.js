@@ -1,0 +1,93 @@
+// A real UCI client library drives the engine: the handshake and its options,
+// a game of thirty moves a side under a clock, a fixed-depth search, and an
+// analysis ended by stop.
+//
+//   node session.js ENGINE SOURCE_DIR
+// Exits 0 on success, 1 on a failed check, 77 when the client library is not
+// installed (scripts/install_uci_client.sh installs it).
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+let Engine;
+try {
+  ({ Engine } = require('node-uci'));
+} catch (e) {
+  console.log('node-uci is not installed: run scripts/install_uci_client.sh');
+  process.exit(77);
+}
+
+const [enginePath, sourceDir] = process.argv.slice(2).map(p => path.resolve(p));
+const MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
+
+function check(condition, what) {
+  if (!condition) throw new Error('check failed: ' + what);
+}
+
+async function main() {
+  // The engine reads its configuration and book from the working directory.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-uci-'));
+  fs.copyFileSync(path.join(sourceDir, 'Skarvel.rc'), path.join(dir, 'Skarvel.rc'));
+  fs.copyFileSync(path.join(sourceDir, 'book', 'skarvel_book.txt'),
+                  path.join(dir, 'skarvel_book.txt'));
+  process.chdir(dir);
+
+  const engine = new Engine(enginePath);
+  try {
+    await engine.init();
+    check(engine.id.name === 'Skarvel 2.32b ZK', 'id name: ' + engine.id.name);
+    const hash = engine.options.get('Hash');
+    check(hash && hash.type === 'spin' && hash.default === 64 && hash.max === 2147, 'Hash option');
+    check(engine.options.get('OwnBook').default === true, 'OwnBook default from Skarvel.rc');
+    check(engine.options.get('BookFile').default === 'skarvel_book.txt', 'BookFile default');
+    check(engine.options.get('Clear Hash').type === 'button', 'Clear Hash button');
+    await engine.setoption('Hash', 16);
+    await engine.isready();
+    await engine.ucinewgame();
+
+    // Both sides under one clock each: 10 seconds and a tenth per move.
+    const clock = { wtime: 10000, btime: 10000, winc: 100, binc: 100 };
+    const moves = [];
+    for (let ply = 0; ply < 60; ++ply) {
+      await engine.position('startpos', moves);
+      const side = ply % 2 ? 'btime' : 'wtime';
+      const started = Date.now();
+      const result = await engine.go(clock);
+      clock[side] += 100 - (Date.now() - started);
+      check(clock[side] > 0, 'time left at ply ' + ply);
+      if (result.bestmove === '0000') break;  // the game is over
+      check(MOVE.test(result.bestmove), 'move text ' + result.bestmove);
+      if (result.ponder) check(MOVE.test(result.ponder), 'ponder move ' + result.ponder);
+      moves.push(result.bestmove);
+    }
+    check(moves.length >= 20, 'moves played: ' + moves.length);
+
+    // Out of the book, so that the search itself answers.
+    await engine.setoption('OwnBook', false);
+    await engine.position('startpos', moves.slice(0, 10));
+    const deep = await engine.go({ depth: 5 });
+    const last = deep.info.filter(i => i.depth !== undefined).pop();
+    check(last.depth === 5 && last.score && last.pv, 'depth 5 info line');
+    check(MOVE.test(deep.bestmove), 'depth search bestmove');
+
+    await engine.position('r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3');
+    const seen = [];
+    const analysis = engine.goInfinite();
+    analysis.on('data', d => seen.push(d));
+    await new Promise(resolve => setTimeout(resolve, 1500));
+    check(!seen.some(d => d.bestmove), 'no bestmove before stop');
+    const stopped = await engine.stop();
+    check(MOVE.test(stopped.bestmove), 'bestmove after stop: ' + stopped.bestmove);
+    check(seen.some(d => d.depth >= 3), 'analysis reached depth 3');
+    await engine.quit();
+    console.log('UCI client session passed: ' + moves.length + ' plies played');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+main().catch(e => {
+  console.error(e.message);
+  process.exit(1);
+});
