@@ -37,9 +37,12 @@ void pollInput() {
         }
         if (n < 0) {
             // The input is over: end as on quit. The reader reports its end
-            // only once, so this never repeats and the poll never spins.
+            // only once, so this never repeats and the poll never spins. A
+            // tool run (a suite, the benchmark, a book upgrade) was asked for
+            // whole and goes on to its last record: the main loop then meets
+            // the end of input again and quits.
             if (!inputSource && inputReadFailed()) printf("Error! Error with ReadInput\n");
-            ringWrite("quit\n");
+            if (thinkMode != THINK_ANALYSE) ringWrite("quit\n");
         } else {
             ringWrite(staging);
         }

@@ -350,6 +350,41 @@ TEST(GuiCommands, GoWhilePonderingIsCarriedOutAfterIt) {
     quitEngineCleanly(engine);
 }
 
+// The end of input right behind a tool command: the run searches every
+// record, and only then does the engine quit, once.
+TEST(GuiCommands, ToolRunsGoOnToTheirEndAtTheEndOfInput) {
+    const struct {
+        const char* command;
+        const char* last;  // printed once the run has done its last record
+        const char* record;
+        size_t records;
+    } cases[] = {
+        {"epdscore s.epd 1", "Done EPD\n", "\nparsed: id=", 2},
+        {"upgrade", "finished book upgrade.\n", "\nnext\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EngineProcess engine(EngineFiles{
+            {"Skarvel.rc", "book lines.txt\nhash 1\n"},
+            {"lines.txt", "e2e4e7e5\nd2d4d7d5\ng1f3g8f6\n"},
+            {"s.epd",
+             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4; id \"start\";\n"
+             "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5; id "
+             "\"ruy\";\n"}});
+        startEngineIdle(engine);
+        engine.send(c.command);
+        engine.closeInput();
+        ExitStatus st = engine.waitExit(60);
+        EXPECT_TRUE(st.exitedWith(0)) << st.describe();
+        const std::string& out = engine.output();
+        EXPECT_EQ(countOf(out, c.record), c.records) << out;
+        const size_t quit = out.find("Received quit");
+        EXPECT_LT(out.find(c.last), quit) << out;
+        EXPECT_EQ(out.find("Received quit", quit + 1), std::string::npos) << out;
+        EXPECT_TRUE(engine.waitForAnywhere("#closed logstream. bye!\n")) << out;
+    }
+}
+
 TEST(GuiCommands, QuitDuringASearchThenEndOfInputReportsOnce) {
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
     startEngineIdle(engine);
