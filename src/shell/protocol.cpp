@@ -95,6 +95,8 @@ void cmdNew(const CommandLine&) {
 void cmdForce(const CommandLine&) {
     forceMode = 1;
     computerColor = NO_SIDE;
+    // An analysis plays nothing already: it goes on.
+    if (analyzeMode) return;
     endSearch = STOP_NOW;
     if (inSearch) pushBackCommand();
 }

@@ -246,6 +246,35 @@ TEST(GuiCommands, AnalyzeModeEnteredAndLeftThreeTimes) {
     quitEngineCleanly(engine);
 }
 
+// What a GUI sends about the game around an analysis (its force before a
+// position, the clocks, the settings, its questions) leaves the analysis
+// running: the status updates show its time still going on.
+TEST(GuiCommands, SettingsAndQuestionsInsideAnAnalysisKeepItRunning) {
+    EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}});
+    startEngineIdle(engine);
+    int id = 1;
+    replyTo(engine, "force", id++);
+    engine.send("analyze");
+    ASSERT_TRUE(engine.waitFor("A=1000000000.000")) << engine.output();
+    const auto statusTime = [&]() {
+        std::smatch m;
+        const std::string status = replyTo(engine, ".", id++);
+        return std::regex_search(status, m, std::regex("stat01: ([0-9]+) ")) ? std::stoi(m[1]) : -1;
+    };
+    const char* const lines[] = {"force",     "post",      "nopost",       "hard",   "easy",
+                                 "time 6000", "otim 6000", "level 40 5 0", "st 2",   "computer",
+                                 "hint",      "bk",        "draw",         "ping 99"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        replyTo(engine, line, id++);
+        const int before = statusTime();
+        engine.drain(0.2);
+        EXPECT_GT(statusTime(), before);
+    }
+    EXPECT_TRUE(errorLines(engine.output()).empty()) << engine.output();
+    quitEngineCleanly(engine);
+}
+
 // quit, ? and the end of input stop an analysis at once.
 TEST(GuiCommands, AnalysisStopsOnQuitQuestionMarkAndEndOfInput) {
     for (int how = 0; how < 3; ++how) {
