@@ -5,7 +5,9 @@ The engine plays both sides of a game from the start position (go, then force
 and go again for the other side), with no opening book, and the time from each
 "go" to its "move" line is measured here, outside the engine. Prints the mean,
 the shortest and the longest move and the longest overshoot past the limit;
-the exit status is 1 when a move took longer than the limit plus the margin.
+the exit status is 1 when a move took longer than the limit plus the margin,
+or when the moves took less than half the limit on average (the time per move
+left unused).
 
   scripts/st_timing.py [--engine PATH] [--seconds N] [--moves M] [--margin S]
 """
@@ -69,6 +71,9 @@ def main():
           % (args.seconds, len(times), sum(times) / len(times), min(times), max(times), over))
     if over > args.margin:
         print("a move took longer than %g s plus the margin of %g s" % (args.seconds, args.margin))
+        return 1
+    if sum(times) / len(times) < args.seconds / 2:
+        print("the moves used less than half of the %g s each" % args.seconds)
         return 1
     return 0
 

@@ -6,8 +6,8 @@
 #
 #   scripts/xboard.sh                              you play white, 40 moves in 5 minutes
 #   scripts/xboard.sh -st 0:05                     5 seconds a move (xboard's -st is min[:sec])
-#   scripts/xboard.sh -initialMode AnalyzeMode     analysis of the start position
-#   scripts/xboard.sh -initialMode AnalyzeMode -loadPositionFile pos.fen
+#   scripts/xboard.sh -initialMode Analysis        analysis of the start position
+#   scripts/xboard.sh -initialMode Analysis -loadPositionFile pos.fen
 #
 # xboard needs a display; without one the script says so and stops.
 set -euo pipefail
