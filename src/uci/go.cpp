@@ -108,6 +108,9 @@ void applyLimits(const GoRequest& r, bool ponderSearch) {
         // time and level give them; the control counts its moves from the
         // game's start, so this many more lead to it.
         comptime = (r.time[side] > 0 ? r.time[side] : 0) / 1000.0;
+        // The control's increment is whole seconds: a fraction is dropped,
+        // never rounded up, so the budget never counts on time the GUI
+        // does not give; what the increment adds reaches the next go's clock.
         increment = int(r.increment[side] / 1000);
         const int64_t toGo = r.movesToGo < MOST_MOVES_TO_GO ? r.movesToGo : MOST_MOVES_TO_GO;
         controlMoves = toGo > 0 ? int(toGo) + mainBoard.gamePly / 2 : 0;

@@ -128,6 +128,9 @@ TEST(Uci, PositionsAndMovesInLongAlgebraicNotation) {
          "bestmove d2d4"},
         {{"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3"}, "score mate 1 "},
         {{"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3"}, "bestmove a1a8"},
+        // The side to move is mated whatever it plays: the distance counts
+        // the opponent's move, with a minus sign.
+        {{"position fen 7k/p7/6K1/8/8/8/8/1R6 b - - 0 1", "go depth 3"}, "score mate -1 "},
         // Checkmated: no move to give.
         {{"position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go depth 2"}, "bestmove 0000"},
         // Bare kings: the interface is the referee, the engine still moves.
@@ -196,10 +199,13 @@ TEST(Uci, MalformedLinesAreAnsweredWithAnInfoString) {
         engine.send("isready");
         EXPECT_TRUE(engine.waitFor("readyok\n")) << c.send << "\n" << engine.unread();
     }
-    // A stop with nothing to stop and a blank line are ignored.
+    // A stop with nothing to stop and a blank line are ignored; "off", the
+    // book file the handshake shows for a configuration without a book, is
+    // taken back without a word.
     const size_t mark = engine.output().size();
     engine.send("stop");
     engine.send("");
+    engine.send("setoption name BookFile value off");
     engine.send("isready");
     ASSERT_TRUE(engine.waitFor("readyok\n"));
     EXPECT_EQ(engine.output().substr(mark), "readyok\n");
