@@ -200,7 +200,18 @@ void startGo(const Words& words) {
     goActive = true;
     stopRequested = false;
     pondering = request.ponder;
-    applyLimits(request, pondering);
+    if (pondering) {
+        // A ponder search looks at the input as often as the move it turns
+        // into will: in a fast game the move's time after ponderhit is a few
+        // milliseconds, less than a poll of the untimed search takes.
+        applyLimits(request, false);
+        budgetTime(THINK_PLAY);
+        const int movePoll = pollnodes;
+        applyLimits(request, true);
+        if (movePoll < pollNodesCap) pollNodesCap = movePoll;
+    } else {
+        applyLimits(request, false);
+    }
 
     const SearchResult result = searchPosition();
     // An analysis and a ponder search answer only when the interface says so,
