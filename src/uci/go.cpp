@@ -151,7 +151,9 @@ SearchResult searchPosition() {
             searchMovesOnly[n++] = legalMoveFromText(mainBoard, text);
     searchMovesOnly[n] = 0;
     bookPlayed = false;
-    bookMoveHook = ownBook && n == 0 ? probeOwnBook : nullptr;
+    // An analysis asks for the search's view of the position, which a book
+    // move would answer with nothing; a restricted root is no book position.
+    bookMoveHook = ownBook && n == 0 && !request.infinite ? probeOwnBook : nullptr;
     rootReport.line.count = 0;
     forceMode = 0;
     computerColor = mainBoard.onMove;

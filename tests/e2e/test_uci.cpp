@@ -308,6 +308,22 @@ TEST(Uci, StandardOutputCarriesOnlyTheProtocol) {
     EXPECT_EQ(countOf(engine.output(), "bestmove"), 7u) << engine.output();
 }
 
+// The book answers a move to play; an analysis of a book position searches it.
+TEST(Uci, AnAnalysisSearchesABookPosition) {
+    EngineProcess engine(
+        EngineFiles{{"Skarvel.rc", "hash 16\nbook book.txt\n"}, {"book.txt", "      0e2e4e7e5\n"}});
+    startUci(engine);
+    engine.send("position startpos");
+    engine.send("go infinite");
+    ASSERT_TRUE(engine.waitFor("info depth 3 ", 30)) << engine.output();
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitFor("bestmove ")) << engine.output();
+    engine.send("go depth 3");
+    ASSERT_TRUE(engine.waitFor("info string book move e2e4\nbestmove e2e4\n")) << engine.output();
+    EXPECT_EQ(countOf(engine.output(), "book move"), 1u) << engine.output();
+    quitEngineCleanly(engine);
+}
+
 TEST(Uci, DebugShowsTheEnginesOtherTextsAsInfoStrings) {
     EngineProcess engine(RC);
     startUci(engine);
