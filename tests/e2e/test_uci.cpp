@@ -174,6 +174,11 @@ TEST(Uci, MalformedLinesAreAnsweredWithAnInfoString) {
     };
     const std::vector<Case> cases = {
         {"flip", "info string unknown command 'flip'"},
+        // Unknown words before a command are passed over and the command is
+        // carried out.
+        {"joho register later", "info string Skarvel needs no registration"},
+        {"xx yy setoption name OwnBook value maybe",
+         "info string option OwnBook takes true or false, not 'maybe'"},
         {"position", "info string position needs startpos or fen"},
         {"position fen 8/8/8 w - - 0 1", "info string illegal position ("},
         {"position fen 8/8/8/8/8/8/8/K6k w - - zero 1", "info string illegal FEN (a move counter"},
