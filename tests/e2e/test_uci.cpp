@@ -110,6 +110,26 @@ TEST(Uci, BeforeTheSwitchUciWordsAreUnknownToTheXboardSide) {
 // Positions and the move the search must give: castling is the king's move,
 // promotions carry a lower-case letter, the moves after "moves" are played,
 // and an illegal one leaves the position before it.
+// A GUI may switch in the middle of an xboard analysis: it ends, and from the
+// handshake on only what the protocol asks for is answered.
+TEST(Uci, TheSwitchDuringAnXboardAnalysisEndsIt) {
+    EngineProcess engine(RC);
+    startEngineIdle(engine);
+    for (const char* line : {"xboard", "protover 2", "post", "analyze"}) engine.send(line);
+    ASSERT_TRUE(engine.waitFor("\n 3 ", 30)) << engine.output();
+    engine.send("uci");
+    ASSERT_TRUE(engine.waitFor("uciok\n")) << engine.output();
+    engine.send("ucinewgame");
+    engine.send("position startpos moves e2e4");
+    engine.drain(1.0);
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok\n")) << engine.output();
+    EXPECT_EQ(linesAfterHandshake(engine), std::vector<std::string>{"readyok"}) << engine.output();
+    engine.send("go depth 2");
+    EXPECT_TRUE(engine.waitFor("bestmove ")) << engine.output();
+    quitEngineCleanly(engine);
+}
+
 TEST(Uci, PositionsAndMovesInLongAlgebraicNotation) {
     struct Case {
         std::vector<std::string> send;
