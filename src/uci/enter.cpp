@@ -36,6 +36,9 @@ void cmdUci(const CommandLine&) {
         // The interface keeps the clock, adjudicates and decides when to
         // ponder; the engine plays a move in every position that has one.
         engineAdjudicates = 0;
+        // An xboard analysis ended above for the switch and is not taken up again.
+        analyzeMode = 0;
+        analysisDue = 0;
         forceMode = 1;
         computerColor = NO_SIDE;
         ponderMode = 0;

@@ -108,6 +108,9 @@ void applyLimits(const GoRequest& r, bool ponderSearch) {
         // time and level give them; the control counts its moves from the
         // game's start, so this many more lead to it.
         comptime = (r.time[side] > 0 ? r.time[side] : 0) / 1000.0;
+        // The control's increment is whole seconds: a fraction is dropped,
+        // never rounded up, so the budget never counts on time the GUI
+        // does not give; what the increment adds reaches the next go's clock.
         increment = int(r.increment[side] / 1000);
         const int64_t toGo = r.movesToGo < MOST_MOVES_TO_GO ? r.movesToGo : MOST_MOVES_TO_GO;
         controlMoves = toGo > 0 ? int(toGo) + mainBoard.gamePly / 2 : 0;
@@ -148,7 +151,9 @@ SearchResult searchPosition() {
             searchMovesOnly[n++] = legalMoveFromText(mainBoard, text);
     searchMovesOnly[n] = 0;
     bookPlayed = false;
-    bookMoveHook = ownBook && n == 0 ? probeOwnBook : nullptr;
+    // An analysis asks for the search's view of the position, which a book
+    // move would answer with nothing; a restricted root is no book position.
+    bookMoveHook = ownBook && n == 0 && !request.infinite ? probeOwnBook : nullptr;
     rootReport.line.count = 0;
     forceMode = 0;
     computerColor = mainBoard.onMove;
@@ -197,7 +202,18 @@ void startGo(const Words& words) {
     goActive = true;
     stopRequested = false;
     pondering = request.ponder;
-    applyLimits(request, pondering);
+    if (pondering) {
+        // A ponder search looks at the input as often as the move it turns
+        // into will: in a fast game the move's time after ponderhit is a few
+        // milliseconds, less than a poll of the untimed search takes.
+        applyLimits(request, false);
+        budgetTime(THINK_PLAY);
+        const int movePoll = pollnodes;
+        applyLimits(request, true);
+        if (movePoll < pollNodesCap) pollNodesCap = movePoll;
+    } else {
+        applyLimits(request, false);
+    }
 
     const SearchResult result = searchPosition();
     // An analysis and a ponder search answer only when the interface says so,

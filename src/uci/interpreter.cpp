@@ -118,7 +118,37 @@ bool mustWait(const std::string& word) {
     return word == "setoption";
 }
 
-void carryOut(const std::string& line) {
+bool isCommand(const std::string& word) {
+    for (const Entry& entry : uciTable)
+        if (word == entry.name) return true;
+    return false;
+}
+
+// The line from its first command word on. Words the engine does not know are
+// passed over as the protocol asks ("joho debug on" turns debug on), with an
+// info string naming them; a line without a command is all unknown.
+std::string fromFirstCommand(const std::string& line) {
+    const Words words = splitWords(line);
+    size_t first = 0;
+    while (first < words.size() && !isCommand(words[first])) ++first;
+    if (first == 0) return line;
+    if (first == words.size()) {
+        uciInfo("unknown command '%s'; ignored", words[0].c_str());
+        return "";
+    }
+    std::string skipped;
+    for (size_t i = 0; i < first; ++i) skipped += (i ? " " : "") + words[i];
+    uciInfo("unknown words '%s' before %s; passed over", skipped.c_str(), words[first].c_str());
+    // The command's own text as it stands, so that a value keeps its blanks.
+    size_t at = 0;
+    for (size_t i = 0; i < first; ++i) {
+        at = line.find(words[i], at) + words[i].size();
+    }
+    return line.substr(line.find(words[first], at));
+}
+
+void carryOut(const std::string& whole) {
+    const std::string line = fromFirstCommand(whole);
     const Words words = splitWords(line);
     if (words.empty()) return;  // a blank line says nothing
     if (mustWait(words[0])) {
@@ -132,7 +162,6 @@ void carryOut(const std::string& line) {
             return;
         }
     }
-    uciInfo("unknown command '%s'; ignored", words[0].c_str());
 }
 
 }  // namespace

@@ -49,8 +49,11 @@ void setBookFile(const std::string& value) {
         uciInfo("book file name longer than %d characters", int(sizeof rcBookName) - 1);
         return;
     }
-    if (value.empty() || value == "<empty>") {
-        rcBookName[0] = 0;
+    // "off" is what the configuration's book line says for no book, and what
+    // the option shows as its default then; a GUI that sends every option's
+    // default back at start-up must not get a complaint for it.
+    if (value.empty() || value == "<empty>" || value == "off") {
+        strcpy(rcBookName, value == "off" ? "off" : "");
         if (bookOpen) closeBook();
         return;
     }

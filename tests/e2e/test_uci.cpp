@@ -110,6 +110,26 @@ TEST(Uci, BeforeTheSwitchUciWordsAreUnknownToTheXboardSide) {
 // Positions and the move the search must give: castling is the king's move,
 // promotions carry a lower-case letter, the moves after "moves" are played,
 // and an illegal one leaves the position before it.
+// A GUI may switch in the middle of an xboard analysis: it ends, and from the
+// handshake on only what the protocol asks for is answered.
+TEST(Uci, TheSwitchDuringAnXboardAnalysisEndsIt) {
+    EngineProcess engine(RC);
+    startEngineIdle(engine);
+    for (const char* line : {"xboard", "protover 2", "post", "analyze"}) engine.send(line);
+    ASSERT_TRUE(engine.waitFor("\n 3 ", 30)) << engine.output();
+    engine.send("uci");
+    ASSERT_TRUE(engine.waitFor("uciok\n")) << engine.output();
+    engine.send("ucinewgame");
+    engine.send("position startpos moves e2e4");
+    engine.drain(1.0);
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok\n")) << engine.output();
+    EXPECT_EQ(linesAfterHandshake(engine), std::vector<std::string>{"readyok"}) << engine.output();
+    engine.send("go depth 2");
+    EXPECT_TRUE(engine.waitFor("bestmove ")) << engine.output();
+    quitEngineCleanly(engine);
+}
+
 TEST(Uci, PositionsAndMovesInLongAlgebraicNotation) {
     struct Case {
         std::vector<std::string> send;
@@ -128,6 +148,9 @@ TEST(Uci, PositionsAndMovesInLongAlgebraicNotation) {
          "bestmove d2d4"},
         {{"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3"}, "score mate 1 "},
         {{"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3"}, "bestmove a1a8"},
+        // The side to move is mated whatever it plays: the distance counts
+        // the opponent's move, with a minus sign.
+        {{"position fen 7k/p7/6K1/8/8/8/8/1R6 b - - 0 1", "go depth 3"}, "score mate -1 "},
         // Checkmated: no move to give.
         {{"position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go depth 2"}, "bestmove 0000"},
         // Bare kings: the interface is the referee, the engine still moves.
@@ -171,6 +194,11 @@ TEST(Uci, MalformedLinesAreAnsweredWithAnInfoString) {
     };
     const std::vector<Case> cases = {
         {"flip", "info string unknown command 'flip'"},
+        // Unknown words before a command are passed over and the command is
+        // carried out.
+        {"joho register later", "info string Skarvel needs no registration"},
+        {"xx yy setoption name OwnBook value maybe",
+         "info string option OwnBook takes true or false, not 'maybe'"},
         {"position", "info string position needs startpos or fen"},
         {"position fen 8/8/8 w - - 0 1", "info string illegal position ("},
         {"position fen 8/8/8/8/8/8/8/K6k w - - zero 1", "info string illegal FEN (a move counter"},
@@ -196,10 +224,13 @@ TEST(Uci, MalformedLinesAreAnsweredWithAnInfoString) {
         engine.send("isready");
         EXPECT_TRUE(engine.waitFor("readyok\n")) << c.send << "\n" << engine.unread();
     }
-    // A stop with nothing to stop and a blank line are ignored.
+    // A stop with nothing to stop and a blank line are ignored; "off", the
+    // book file the handshake shows for a configuration without a book, is
+    // taken back without a word.
     const size_t mark = engine.output().size();
     engine.send("stop");
     engine.send("");
+    engine.send("setoption name BookFile value off");
     engine.send("isready");
     ASSERT_TRUE(engine.waitFor("readyok\n"));
     EXPECT_EQ(engine.output().substr(mark), "readyok\n");
@@ -300,6 +331,22 @@ TEST(Uci, StandardOutputCarriesOnlyTheProtocol) {
     for (const std::string& line : linesAfterHandshake(engine))
         EXPECT_TRUE(std::regex_match(line, protocol)) << "'" << line << "'";
     EXPECT_EQ(countOf(engine.output(), "bestmove"), 7u) << engine.output();
+}
+
+// The book answers a move to play; an analysis of a book position searches it.
+TEST(Uci, AnAnalysisSearchesABookPosition) {
+    EngineProcess engine(
+        EngineFiles{{"Skarvel.rc", "hash 16\nbook book.txt\n"}, {"book.txt", "      0e2e4e7e5\n"}});
+    startUci(engine);
+    engine.send("position startpos");
+    engine.send("go infinite");
+    ASSERT_TRUE(engine.waitFor("info depth 3 ", 30)) << engine.output();
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitFor("bestmove ")) << engine.output();
+    engine.send("go depth 3");
+    ASSERT_TRUE(engine.waitFor("info string book move e2e4\nbestmove e2e4\n")) << engine.output();
+    EXPECT_EQ(countOf(engine.output(), "book move"), 1u) << engine.output();
+    quitEngineCleanly(engine);
 }
 
 TEST(Uci, DebugShowsTheEnginesOtherTextsAsInfoStrings) {
