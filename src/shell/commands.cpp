@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell/engine_state.h"
-#include "uci/uci.h"
+#include "shell/uci/uci.h"
 
 namespace {
 

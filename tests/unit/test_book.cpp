@@ -324,8 +324,8 @@ TEST_F(Book, ProbeWithTheIndexChoosesAsTheScanDid) {
         _exit(written == ssize_t(out.size()) ? 0 : 1);
     }
     close(toParent[1]);
-    dropBookIndex();  // this copy scans
-    const std::string scanned = probeAll();
+    // The two copies share the book file's read position: this one scans
+    // only once the other has finished.
     std::string indexed;
     char buffer[4096];
     for (ssize_t n; (n = read(toParent[0], buffer, sizeof buffer)) > 0;)
@@ -334,6 +334,8 @@ TEST_F(Book, ProbeWithTheIndexChoosesAsTheScanDid) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    dropBookIndex();  // this copy scans
+    const std::string scanned = probeAll();
     EXPECT_EQ(indexed, scanned);
     EXPECT_NE(scanned.find("matches on lines 3 to 7."), std::string::npos) << scanned;
 }

@@ -8,7 +8,7 @@
 #include "moves/moves.h"
 #include "platform/platform.h"
 #include "search/search.h"
-#include "uci/uci_internal.h"
+#include "shell/uci/uci_internal.h"
 
 bool uciDebug = false;
 

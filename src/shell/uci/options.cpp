@@ -5,7 +5,7 @@
 #include "book/book.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
-#include "uci/uci_internal.h"
+#include "shell/uci/uci_internal.h"
 
 bool ownBook = false;
 bool ponderOption = false;

@@ -7,7 +7,7 @@
 #include "moves/moves.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
-#include "uci/uci_internal.h"
+#include "shell/uci/uci_internal.h"
 
 bool goActive = false;
 

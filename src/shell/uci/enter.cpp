@@ -5,8 +5,8 @@
 #include "platform/platform.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
-#include "uci/uci.h"
-#include "uci/uci_internal.h"
+#include "shell/uci/uci.h"
+#include "shell/uci/uci_internal.h"
 
 bool uciMode = false;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "moves/moves.h"
-#include "uci/uci_internal.h"
+#include "shell/uci/uci_internal.h"
 
 namespace {
 
