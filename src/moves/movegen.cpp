@@ -412,6 +412,11 @@ int legalMoves(const Position& pos, Move* list, int king) {
 // promote: two captures and a push, four ways each).
 bool mayFillTheList(const Position& pos) {
     const bool white = pos.onMove == 0;
+    // Sixteen pieces with at most one queen stay below 27 + 15 * 14 + 2 = 239,
+    // whatever they are: the usual case, told with one count.
+    const Bitboard queens = white ? pos.wQueen : pos.bQueen;
+    if ((queens & (queens - 1)) == 0 && bitCount(white ? pos.wPieces : pos.bPieces) <= 16)
+        return false;
     const int bound = 12 * bitCount(white ? pos.wPawn : pos.bPawn) +
                       8 * bitCount(white ? pos.wKnight | pos.wKing : pos.bKnight | pos.bKing) +
                       13 * bitCount(white ? pos.wBishop : pos.bBishop) +
