@@ -122,7 +122,11 @@ done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR] = $1} END {
     print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "Median of $ROUNDS interleaved rounds, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
+# The machine's processors, and those this run may use when it is pinned
+# to some of them (taskset): one engine runs at a time either way.
+cores="$(nproc --all) cores"
+[ "$(nproc)" = "$(nproc --all)" ] || cores+=", run on $(nproc)"
+echo "Median of $ROUNDS interleaved rounds, $(date -u '+%Y-%m-%d %H:%M UTC'), $cores"
 echo "(perft: M leaves/s; bench: M nodes/s)"
 printf '%-8s' test
 for e in "${engines[@]}"; do printf ' %10s' "$e"; done

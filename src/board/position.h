@@ -100,12 +100,26 @@ extern Bitboard diffDiagMaskInverse[15];
 // calls do nothing.
 void initTables();
 
+// The eight bits of an occupancy that hold the rank of square s (with
+// fileShift: the file of s in the rotated occupancy), as the shift tables
+// give them. Those bits never straddle the two halves of a bitboard, so a
+// 32-bit target takes them from the half that holds them, with no 64-bit shift.
+inline unsigned lineByte(Bitboard occ, const int (&shift)[64], int s) {
+#if defined(__GNUC__) && UINTPTR_MAX <= 0xFFFFFFFFu
+    const int bit = shift[s];
+    const uint32_t half = bit >= 32 ? uint32_t(occ >> 32) : uint32_t(occ);
+    return (half >> (bit & 31)) & 255;
+#else
+    return unsigned(occ >> shift[s]) & 255;
+#endif
+}
+
 // Sliding attack look-ups on the rotated occupancies of a position.
 inline Bitboard rankLookup(const Position& p, int s) {
-    return rankAttacks[s][((p.wPieces | p.bPieces) >> rankShift[s]) & 255];
+    return rankAttacks[s][lineByte(p.wPieces | p.bPieces, rankShift, s)];
 }
 inline Bitboard fileLookup(const Position& p, int s) {
-    return fileAttacks[s][(p.occupiedL90 >> fileShift[s]) & 255];
+    return fileAttacks[s][lineByte(p.occupiedL90, fileShift, s)];
 }
 inline Bitboard diagLookupA1H8(const Position& p, int s) {
     return diagAttacksA1H8[s][(p.occupiedA1H8 >> diagShiftA1H8[s]) & 255];

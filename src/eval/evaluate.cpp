@@ -107,27 +107,47 @@ inline int squareOf(Bitboard b) {
     return highestSquare(b);
 }
 
-int whitePawnTerms(const Position& pos, int s) {
+// The square-by-square terms of a white pawn: its square and a free path.
+inline int whitePawnTerms(const Position& pos, int s) {
     const int r = rankOf(s), f = fileOf(s);
     int p = pawnTable[s];
-    if (fileMask[f] & ranksAbove[r] & pos.wPawn) p -= DOUBLED_PAWN;
     if ((sumDiagMaskInverse[r + f] & diffDiagMaskInverse[r - f + 7] & pos.bPawn) == 0)
         p += FREE_PATH;
-    if (r >= 1 &&
-        ((f != 7 && pos.mailbox[s - 7] == W_PAWN) || (f != 0 && pos.mailbox[s - 9] == W_PAWN)))
-        p += DEFENDED_PAWN;
     return p;
 }
 
-int blackPawnTerms(const Position& pos, int s) {
+inline int blackPawnTerms(const Position& pos, int s) {
     const int r = rankOf(s), f = fileOf(s);
     int q = -pawnTable[63 - s];
-    if (fileMask[f] & ranksBelow[r] & pos.bPawn) q += DOUBLED_PAWN;
     if ((sumDiagMask[r + f] & diffDiagMask[r - f + 7] & pos.wPawn) == 0) q -= FREE_PATH;
-    if (r <= 6 &&
-        ((f != 0 && pos.mailbox[s + 7] == B_PAWN) || (f != 7 && pos.mailbox[s + 9] == B_PAWN)))
-        q -= DEFENDED_PAWN;
     return q;
+}
+
+constexpr Bitboard A_FILE = 0x0101010101010101ULL;
+constexpr Bitboard H_FILE = 0x8080808080808080ULL;
+
+// Every square on the same file beyond a square of b, towards the eighth
+// rank (Up) or the first.
+template <bool Up>
+inline Bitboard fileSpan(Bitboard b) {
+    b = Up ? b >> 8 : b << 8;
+    b |= Up ? b >> 8 : b << 8;
+    b |= Up ? b >> 16 : b << 16;
+    b |= Up ? b >> 32 : b << 32;
+    return b;
+}
+
+// The terms a pawn owes to its neighbours, counted over whole sets: doubled
+// (a pawn of its own colour further up its file) and defended (a pawn of its
+// own colour diagonally behind it). White's point of view.
+inline int pawnNeighbourTerms(const Position& pos) {
+    const Bitboard w = pos.wPawn, b = pos.bPawn;
+    const Bitboard wDefended = w & (((w & ~H_FILE) >> 7) | ((w & ~A_FILE) >> 9));
+    const Bitboard bDefended = b & (((b & ~A_FILE) << 7) | ((b & ~H_FILE) << 9));
+    const Bitboard wDoubled = w & fileSpan<false>(w);
+    const Bitboard bDoubled = b & fileSpan<true>(b);
+    return DEFENDED_PAWN * (bitCount(wDefended) - bitCount(bDefended)) -
+           DOUBLED_PAWN * (bitCount(wDoubled) - bitCount(bDoubled));
 }
 
 // Penalty for each of the two shelter squares in front of a castled king that
@@ -150,6 +170,7 @@ int evaluate(const Position& pos, int depth) {
     const bool middleGame = bitCount(pos.wPieces | pos.bPieces) > MIDDLE_GAME_PIECES;
 
     // Every piece of the board by its code; empty squares add nothing.
+    if (pos.wPawn | pos.bPawn) sum += pawnNeighbourTerms(pos);
     for (Bitboard b = pos.wPawn; b; b &= b - 1)
         sum += PAWN_VALUE + whitePawnTerms(pos, squareOf(b));
     for (Bitboard b = pos.bPawn; b; b &= b - 1)

@@ -26,6 +26,7 @@ inline Move word(int from, int piece, int to, int captured) {
 // position of a game has far fewer.
 constexpr int MAX_GENERATED = 250;
 struct MoveSink {
+    static constexpr bool counts = false;
     Move* at;
     Move* const end;
     inline void put(Move m) {
@@ -33,8 +34,16 @@ struct MoveSink {
     }
 };
 
+// Where the moves go when only their number is wanted: perft's last ply.
+struct MoveCounter {
+    static constexpr bool counts = true;
+    int count = 0;
+    inline void put(Move) { ++count; }
+};
+
 // A pawn reaching the last rank becomes four moves: queen, rook, knight, bishop.
-inline void addPromotions(MoveSink& out, Move base, int colour) {
+template <typename Sink>
+inline void addPromotions(Sink& out, Move base, int colour) {
     out.put(base | (Move(W_QUEEN | colour) << 22));
     out.put(base | (Move(W_ROOK | colour) << 22));
     out.put(base | (Move(W_KNIGHT | colour) << 22));
@@ -43,10 +52,17 @@ inline void addPromotions(MoveSink& out, Move base, int colour) {
 
 // Pushes onto the given destinations, highest-numbered destination first.
 // Pushes of pawns in `tested` are kept only when `legal` says so.
-template <typename Legal>
-inline void addPushes(MoveSink& out, Bitboard targets, int step, int pawn, Bitboard lastRank,
+// A counter takes the pushes of untested pawns by number.
+template <typename Sink, typename Legal>
+inline void addPushes(Sink& out, Bitboard targets, int step, int pawn, Bitboard lastRank,
                       Bitboard tested, const Legal& legal) {
     const int colour = pawn & BLACK_BIT;
+    if constexpr (Sink::counts) {
+        const Bitboard testedTargets = step > 0 ? tested >> step : tested << -step;
+        const Bitboard free = targets & ~testedTargets;
+        out.count += bitCount(free & ~lastRank) + 4 * bitCount(free & lastRank);
+        targets &= testedTargets;
+    }
     for (; targets; targets &= targets - 1) {
         const int t = highestSquare(targets);
         const Move m = word(t - step, pawn, t, 0);
@@ -85,7 +101,8 @@ const CastlingRow castlingRows[4] = {
      squaresOf({54, 53, 52, 51, 50}), 0x803B9FA0},
 };
 
-inline void genCastling(const Position& pos, MoveSink& out, bool white) {
+template <typename Sink>
+inline void genCastling(const Position& pos, Sink& out, bool white) {
     const Bitboard occ = pos.wPieces | pos.bPieces;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
     const Bitboard enemyPawns = white ? pos.bPawn : pos.wPawn;
@@ -165,9 +182,10 @@ inline bool isEnPassant(const Position& pos, Move m) {
 // only when `legal` says so (the four promotions of one step stand or fall
 // together); with an empty set this is the pseudo-legal list. With
 // CapturesOnly only the captures of that list come out, in the same order.
-template <bool CapturesOnly, typename Legal>
-Move* generateMoves(const Position& pos, Move* list, Bitboard tested, const Legal& legal) {
-    MoveSink out{list, list + MAX_GENERATED};
+// The moves go to `out`: a list, or a counter that takes them by number
+// wherever no test is needed.
+template <bool CapturesOnly, typename Sink, typename Legal>
+void generateMoves(const Position& pos, Sink& out, Bitboard tested, const Legal& legal) {
     const bool white = pos.onMove == 0;
     const Bitboard own = white ? pos.wPieces : pos.bPieces;
     const Bitboard reachable = CapturesOnly ? (white ? pos.bPieces : pos.wPieces) : ~own;
@@ -192,6 +210,8 @@ Move* generateMoves(const Position& pos, Move* list, Bitboard tested, const Lega
                 else
                     out.put(m);
             }
+        } else if (Sink::counts) {
+            if constexpr (Sink::counts) out.count += (promoting ? 4 : 1) * bitCount(targets);
         } else if (promoting) {
             for (; targets; targets &= targets - 1) {
                 const int t = highestSquare(targets);
@@ -205,7 +225,7 @@ Move* generateMoves(const Position& pos, Move* list, Bitboard tested, const Lega
         }
     }
 
-    if (CapturesOnly) return out.at;
+    if (CapturesOnly) return;
 
     // Pawn pushes: all single steps, then all double steps.
     const Bitboard empty = ~(pos.wPieces | pos.bPieces);
@@ -219,14 +239,30 @@ Move* generateMoves(const Position& pos, Move* list, Bitboard tested, const Lega
         addPushes(out, ((single & RANK_6) << 8) & empty, -16, B_PAWN, 0, tested, legal);
     }
 
-    Move* const castlingStart = out.at;
-    genCastling(pos, out, white);
-    if (tested) {  // castling is a king move: the same test
-        Move* kept = castlingStart;
-        for (Move* m = castlingStart; m < out.at; ++m)
-            if (legal(*m)) *kept++ = *m;
-        out.at = kept;
+    if constexpr (Sink::counts) {
+        Move castlings[2];
+        MoveSink found{castlings, castlings + 2};
+        genCastling(pos, found, white);
+        for (Move* m = castlings; m < found.at; ++m)
+            if (!tested || legal(*m)) out.put(*m);
+    } else {
+        Move* const castlingStart = out.at;
+        genCastling(pos, out, white);
+        if (tested) {  // castling is a king move: the same test
+            Move* kept = castlingStart;
+            for (Move* m = castlingStart; m < out.at; ++m)
+                if (legal(*m)) *kept++ = *m;
+            out.at = kept;
+        }
     }
+}
+
+// The list of generateMoves, with its terminator; returns its end.
+template <bool CapturesOnly, typename Legal>
+Move* generateList(const Position& pos, Move* list, Bitboard tested, const Legal& legal) {
+    MoveSink out{list, list + MAX_GENERATED};
+    generateMoves<CapturesOnly>(pos, out, tested, legal);
+    *out.at = 0;
     return out.at;
 }
 
@@ -244,12 +280,40 @@ int genPseudoMoves(const Position& pos, Move* list) {
         return 0;
     }
     computeAttacks(pos);
-    Move* out = generateMoves<false>(pos, list, 0, AllMoves());
-    *out = 0;
-    return int(out - list);
+    return int(generateList<false>(pos, list, 0, AllMoves()) - list);
 }
 
 namespace {
+
+// Whether the king of the side to move may step onto t: no enemy piece
+// attacks it, an enemy pawn included (the maps credit a pawn only with the
+// occupied squares it attacks).
+inline bool kingStepSafe(const Position& pos, int t, bool white, Bitboard enemyUnion) {
+    return !(enemyUnion & squareMask[t]) && !pawnAttacked(pos, t, white);
+}
+
+// The moves (or only the captures) of a side to move that is not in check,
+// into out. Only king moves, en-passant captures and moves of pieces that may
+// be pinned need a test. A pinned piece is attacked and is the first piece met
+// on a line from its king: the king's queen look-up finds exactly those.
+template <bool CapturesOnly, typename Sink>
+inline void movesNotInCheck(const Position& pos, Sink& out, int king) {
+    const bool white = pos.onMove == 0;
+    const Bitboard enemyUnion = white ? bAttacks : wAttacks;
+    const int enemy = white ? BLACK_BIT : 0;
+    const Bitboard occ = pos.wPieces | pos.bPieces;
+    const Bitboard own = white ? pos.wPieces : pos.bPieces;
+    const Bitboard pinnable = enemyUnion & own &
+                              (rookLookup(king, occ, pos.occupiedL90) |
+                               bishopLookup(king, pos.occupiedA1H8, pos.occupiedH1A8));
+    const Bitboard epPawns = (pos.castleStat & 128) ? (white ? pos.wPawn : pos.bPawn) : 0;
+    auto legal = [&](Move m) {
+        if (moveFrom(m) == king) return kingStepSafe(pos, moveTo(m), white, enemyUnion);
+        if (isEnPassant(pos, m)) return !epExposesKing(pos, m, king, white);
+        return !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+    };
+    generateMoves<CapturesOnly>(pos, out, pinnable | epPawns | squareMask[king], legal);
+}
 
 // The legal moves (or only the legal captures) of the side to move, on the
 // attack maps of this position.
@@ -259,35 +323,17 @@ int legalMoves(const Position& pos, Move* list, int king) {
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
     const int enemy = white ? BLACK_BIT : 0;
     const int enemyPawn = W_PAWN | enemy;
-    auto kingSquareSafe = [&](int t) {
-        return !(enemyUnion & squareMask[t]) && !pawnAttacked(pos, t, white);
-    };
+    auto kingSquareSafe = [&](int t) { return kingStepSafe(pos, t, white, enemyUnion); };
 
     if (!(enemyUnion & squareMask[king])) {
-        // Not in check. Only king moves, en-passant captures and moves of
-        // pieces that may be pinned need a test. A pinned piece is attacked
-        // and is the first piece met on a line from its king: the king's
-        // queen look-up finds exactly those.
-        const Bitboard occ = pos.wPieces | pos.bPieces;
-        const Bitboard own = white ? pos.wPieces : pos.bPieces;
-        const Bitboard pinnable = enemyUnion & own &
-                                  (rookLookup(king, occ, pos.occupiedL90) |
-                                   bishopLookup(king, pos.occupiedA1H8, pos.occupiedH1A8));
-        const Bitboard epPawns = (pos.castleStat & 128) ? (white ? pos.wPawn : pos.bPawn) : 0;
-        auto legal = [&](Move m) {
-            if (moveFrom(m) == king) return kingSquareSafe(moveTo(m));
-            if (isEnPassant(pos, m)) return !epExposesKing(pos, m, king, white);
-            return !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
-        };
-        Move* out =
-            generateMoves<CapturesOnly>(pos, list, pinnable | epPawns | squareMask[king], legal);
-        *out = 0;
-        return int(out - list);
+        MoveSink out{list, list + MAX_GENERATED};
+        movesNotInCheck<CapturesOnly>(pos, out, king);
+        *out.at = 0;
+        return int(out.at - list);
     }
 
     // In check: the pseudo-legal list, filtered in place.
-    const int count = int(generateMoves<CapturesOnly>(pos, list, 0, AllMoves()) - list);
-    list[count] = 0;
+    const int count = int(generateList<CapturesOnly>(pos, list, 0, AllMoves()) - list);
     if (count == 0) return 0;
 
     // Checkers in board order: the first one found and the last one.
@@ -366,6 +412,11 @@ int legalMoves(const Position& pos, Move* list, int king) {
 // promote: two captures and a push, four ways each).
 bool mayFillTheList(const Position& pos) {
     const bool white = pos.onMove == 0;
+    // Sixteen pieces with at most one queen stay below 27 + 15 * 14 + 2 = 239,
+    // whatever they are: the usual case, told with one count.
+    const Bitboard queens = white ? pos.wQueen : pos.bQueen;
+    if ((queens & (queens - 1)) == 0 && bitCount(white ? pos.wPieces : pos.bPieces) <= 16)
+        return false;
     const int bound = 12 * bitCount(white ? pos.wPawn : pos.bPawn) +
                       8 * bitCount(white ? pos.wKnight | pos.wKing : pos.bKnight | pos.bKing) +
                       13 * bitCount(white ? pos.wBishop : pos.bBishop) +
@@ -387,6 +438,29 @@ int genLegalMoves(const Position& pos, Move* list) {
     }
     computeAttacks(pos);
     return legalMoves<false>(pos, list, king);
+}
+
+int countLegalMoves(const Position& pos, Move* list) {
+    const bool white = pos.onMove == 0;
+    const int king = white ? pos.wKingSquare : pos.bKingSquare;
+    if (king == NO_KING || mayFillTheList(pos)) {
+        genLegalMoves(pos, list);
+        return -1;
+    }
+    ++mgnodes;
+    inCheck = 0;
+    computeAttacks(pos);
+    // A king in check needs the checkers found; an enemy king in reach would
+    // be taken, which making the move reports.
+    const Bitboard ownUnion = white ? wAttacks : bAttacks;
+    const Bitboard enemyUnion = white ? bAttacks : wAttacks;
+    if (kingAttacked(king, enemyUnion) || ((white ? pos.bKing : pos.wKing) & ownUnion)) {
+        legalMoves<false>(pos, list, king);
+        return -1;
+    }
+    MoveCounter counter;
+    movesNotInCheck<false>(pos, counter, king);
+    return counter.count;
 }
 
 int genLegalCaptures(const Position& pos, Move* list) {

@@ -29,6 +29,11 @@ inline bool kingAttacked(int kingSquare, Bitboard attacks) {
 // ---- Generation ----
 int genPseudoMoves(const Position& pos, Move* list);
 int genLegalMoves(const Position& pos, Move* list);
+// The number of genLegalMoves' moves where every one of them, made, would
+// stand and report nothing (the side to move not in check, no enemy king in
+// reach, and a list that cannot fill); otherwise -1, with genLegalMoves' list
+// in list. inCheck and mgnodes as genLegalMoves leaves them.
+int countLegalMoves(const Position& pos, Move* list);
 // The captures among genLegalMoves' list, in its order, built on the attack
 // maps already computed for pos (by the evaluation, say); inCheck is left alone.
 int genLegalCaptures(const Position& pos, Move* list);

@@ -14,8 +14,8 @@ constexpr Bitboard bitOf(int sq) {
 }
 
 inline Bitboard rookLookup(int s, Bitboard occ, Bitboard occL90) {
-    return rankAttacks[s][(occ >> rankShift[s]) & 255] |
-           fileAttacks[s][(occL90 >> fileShift[s]) & 255];
+    return rankAttacks[s][lineByte(occ, rankShift, s)] |
+           fileAttacks[s][lineByte(occL90, fileShift, s)];
 }
 inline Bitboard bishopLookup(int s, Bitboard occA1H8, Bitboard occH1A8) {
     return diagAttacksA1H8[s][(occA1H8 >> diagShiftA1H8[s]) & 255] |

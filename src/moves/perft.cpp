@@ -27,10 +27,11 @@ namespace {
 
 // Counts the leaves `depth` plies below mainBoard into nodes. With Bulk, the
 // last ply counts its legal moves without making them wherever making could
-// neither fail nor print anything (the lean way); castling, promotions, en
-// passant and king captures are still made and taken back, so that a refused
-// king capture reports itself and is left out exactly as when every leaf is
-// made.
+// neither fail nor print anything: straight from the generator when that holds
+// for every move (countLegalMoves), else move by move on the list (the lean
+// way); there castling, promotions, en passant and king captures are still
+// made and taken back, so that a refused king capture reports itself and is
+// left out exactly as when every leaf is made.
 template <bool Bulk>
 void countLeaves(int depth) {
     if (depth <= 0) {
@@ -38,8 +39,13 @@ void countLeaves(int depth) {
         return;
     }
     Move list[MOVE_LIST_SIZE];
-    genLegalMoves(mainBoard, list);
     if (Bulk && depth == 1) {
+        // Most positions are counted straight from the generator.
+        const int count = countLegalMoves(mainBoard, list);
+        if (count >= 0) {
+            nodes += uint64_t(count);
+            return;
+        }
         uint64_t counted = 0;
         for (int i = 0; list[i]; ++i) {
             if (__builtin_expect(leanVerdict(moveTables, list[i], ~LOW_FIELDS) != 0, 1)) {
@@ -58,6 +64,7 @@ void countLeaves(int depth) {
         nodes += counted;
         return;
     }
+    genLegalMoves(mainBoard, list);
     for (int i = 0; list[i]; ++i) {
         withMoveMade(mainBoard, list[i], [depth] {
             if (depth == 1)

@@ -43,8 +43,18 @@ inline bool pawnTouchesKing(const Position& pos) {
 
 // The repetition of any earlier position of the game or of the line is a draw.
 inline bool repeatsEarlierPosition(const Position& pos) {
-    for (int i = 0; i <= pos.gamePly - 2; ++i)
-        if (moveHistory[i].key == pos.hashkey) return true;
+    const uint64_t key = pos.hashkey;
+    const int last = pos.gamePly - 2;
+    int i = 0;
+    // A repetition is rare, so nearly every call reads the whole history:
+    // four records a step with one branch for the four.
+    for (; i + 3 <= last; i += 4) {
+        if ((moveHistory[i].key == key) | (moveHistory[i + 1].key == key) |
+            (moveHistory[i + 2].key == key) | (moveHistory[i + 3].key == key))
+            return true;
+    }
+    for (; i <= last; ++i)
+        if (moveHistory[i].key == key) return true;
     return false;
 }
 

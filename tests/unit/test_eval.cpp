@@ -1,5 +1,6 @@
-// Static evaluation: the known scores, the king terms that switch on the piece
-// count, the shelter of a castled king, and the king-capture score.
+// Static evaluation: the known scores, the pawn-structure terms, the king
+// terms that switch on the piece count, the shelter of a castled king, and
+// the king-capture score.
 #include <gtest/gtest.h>
 
 #include "eval/eval.h"
@@ -30,6 +31,33 @@ TEST_F(Evaluation, KnownScores) {
         {"4k3/4p3/8/8/8/8/8/4K3 w - -", -125},
     };
     for (const Case& c : cases) EXPECT_EQ(evaluate(fromFen(c.fen), 0), c.score) << c.fen;
+}
+
+// The pawn terms beside material and the square, mobility left out: doubled
+// (10 for a pawn with one of its colour further up its file), defended (15
+// for a pawn with one of its colour diagonally behind it) and the free path
+// (25). The edge files catch a defender counted across the board's side.
+TEST_F(Evaluation, PawnStructureTerms) {
+    struct Case {
+        const char* fen;
+        int score;
+    } cases[] = {
+        // g2 defends h3: 200 + squares 0 + 5 + free paths 50 + defended 15.
+        {"4k3/8/8/8/8/7P/6P1/4K3 w - -", 270},
+        // a2 and h4 are no neighbours: 200 + 0 + 10 + 50.
+        {"4k3/8/8/8/7P/8/P7/4K3 w - -", 260},
+        // e2 is doubled behind e4: 200 + 0 + 10 + 50 - 10.
+        {"4k3/8/8/8/4P3/8/4P3/4K3 w - -", 250},
+        // d7 is doubled behind d5, c6 defends d5 and d7 defends c6.
+        {"4k3/3p4/2p5/3p4/8/8/8/4K3 w - -", -410},
+        {"4k3/p7/8/7p/8/8/8/4K3 w - -", -260},
+        // Both sides with chains, doubled and free pawns at once.
+        {"4k3/pp3p1p/2p3p1/3p4/3P1P2/2P5/PP4PP/4K3 w - -", -10},
+    };
+    for (const Case& c : cases) {
+        const int score = evaluate(fromFen(c.fen), 0);
+        EXPECT_EQ(score - mobility(), c.score) << c.fen;
+    }
 }
 
 // White has no pawn for Black to meet, so each white pawn on rank 2 is worth
