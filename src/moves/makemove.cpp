@@ -124,6 +124,17 @@ inline void toggleEnPassantVictim(Position& pos, Changes& c, int colour, int t, 
     pos.mailbox[sq] = left;
 }
 
+// Takes a captured piece off its square (make) or puts it back (unmake);
+// false, with nothing changed, for a code that names no piece board.
+inline bool toggleCapturedPiece(Position& pos, Changes& c, int code, int t, Bitboard toBit) {
+    if (!boards.valid[code]) return false;
+    c.other ^= toBit;
+    c.flip(t);
+    c.key ^= pieceKeys[code][t];
+    boardOf(pos, code) ^= toBit;
+    return true;
+}
+
 inline void applyChanges(Position& pos, const Changes& c, int side) {
     if (side) {
         pos.bPieces ^= c.own;
@@ -273,14 +284,7 @@ int makeGeneral(Position& pos, Move& move) {
     status = (status & 15) | epStatus;
 
     if (x != EMPTY) {
-        if (boards.valid[x]) {
-            c.other ^= toBit;
-            c.flip(t);
-            c.key ^= pieceKeys[x][t];
-            boardOf(pos, x) ^= toBit;
-        } else {
-            reportUnknownCapture(made);
-        }
+        if (!toggleCapturedPiece(pos, c, x, t, toBit)) reportUnknownCapture(made);
         status &= cornerKeeps(t);
     }
 
@@ -353,16 +357,7 @@ int unmakeGeneral(Position& pos, Move& move) {
     }
     if (boards.valid[p]) boardOf(pos, p) ^= moverChange;
 
-    if (x != EMPTY) {
-        if (boards.valid[x]) {
-            c.other ^= toBit;
-            c.flip(t);
-            c.key ^= pieceKeys[x][t];
-            boardOf(pos, x) ^= toBit;
-        } else {
-            reportUnknownCaptureBack(x);
-        }
-    }
+    if (x != EMPTY && !toggleCapturedPiece(pos, c, x, t, toBit)) reportUnknownCaptureBack(x);
 
     applyChanges(pos, c, side);
     pos.mailbox[t] = left;
