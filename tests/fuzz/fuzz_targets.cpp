@@ -147,8 +147,12 @@ int fuzzCommandLines(const uint8_t* data, size_t size) {
         at += length;
         piece = piece.substr(0, piece.find('\0'));
         if (skipInFuzzing(piece.c_str())) continue;
-        if (std::string(splitCommandLine(piece.c_str()).word) == "sd") piece = clampedDepth(piece);
+        const std::string word = splitCommandLine(piece.c_str()).word;
+        if (word == "sd") piece = clampedDepth(piece);
         session.lines.push_back(piece);
+        // The position text's own sd operation sets the depth too, to
+        // anything (sd c6 is depth 0, no limit): the short depth again.
+        if (word == "setboard") session.lines.push_back("sd 2\n");
     }
     // The engine's own main loop, with its searches, until quit or the end of
     // the lines (which ends it as quit does).
