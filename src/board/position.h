@@ -176,6 +176,21 @@ inline int highestSquare(Bitboard x) {
 #endif
 }
 
+// Calls visit(s) for every square s of a set, highest square first (the
+// order of highestSquare and clearing the lowest bit). A 32-bit target walks
+// the two halves one after the other in 32-bit arithmetic: no 64-bit
+// subtraction to clear a bit and no test of which half holds the next one.
+template <typename Visit>
+inline void forEachSquare(Bitboard set, Visit visit) {
+#if defined(SKARVEL_SCAN_32)
+    for (uint32_t low = uint32_t(set); low; low &= low - 1) visit(63 - __builtin_ctz(low));
+    for (uint32_t high = uint32_t(set >> 32); high; high &= high - 1)
+        visit(31 - __builtin_ctz(high));
+#else
+    for (; set; set &= set - 1) visit(highestSquare(set));
+#endif
+}
+
 // Lowest-numbered square of a non-empty set (the square of its highest set
 // bit), so that walking a set with it visits squares from h1 upwards.
 inline int lowestSquare(Bitboard x) {
