@@ -146,13 +146,15 @@ inline int bitCount(Bitboard x) {
 #if defined(__POPCNT__)
     return __builtin_popcountll(x);
 #elif defined(SKARVEL_SCAN_32)
-    auto half = [](uint32_t v) {
+    // Counts per nibble (at most 4) of each half; the halves' nibbles are
+    // added (at most 8) before the bytes are summed once.
+    auto nibbles = [](uint32_t v) {
         v = v - ((v >> 1) & 0x55555555u);
-        v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-        v = (v + (v >> 4)) & 0x0F0F0F0Fu;
-        return (v * 0x01010101u) >> 24;
+        return (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
     };
-    return int(half(uint32_t(x)) + half(uint32_t(x >> 32)));
+    uint32_t v = nibbles(uint32_t(x)) + nibbles(uint32_t(x >> 32));
+    v = (v & 0x0F0F0F0Fu) + ((v >> 4) & 0x0F0F0F0Fu);
+    return int((v * 0x01010101u) >> 24);
 #else
     x = x - ((x >> 1) & 0x5555555555555555ULL);
     x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
