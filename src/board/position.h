@@ -81,6 +81,9 @@ extern const int diagShiftH1A8[64];
 extern Bitboard knightAttacks[64];
 extern Bitboard kingAttacks[64];
 extern Bitboard bishopRays[4][64];  // directions -9, -7, +7, +9
+// Squares that can hold a direct attacker of a square: its rank, file and
+// diagonals and a knight's jump away.
+extern Bitboard attackerLines[64];
 extern Bitboard rankAttacks[64][256];
 extern Bitboard fileAttacks[64][256];
 extern Bitboard diagAttacksA1H8[64][256];

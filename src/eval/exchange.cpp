@@ -64,10 +64,7 @@ int staticExchange(Move move, const Position& pos) {
     int next[2] = {0, 1};
     // Only pieces on the target's rank, file, diagonals or a knight's jump away
     // can attack it; their attack sets decide.
-    const Bitboard lines = bishopRays[0][target] | bishopRays[1][target] | bishopRays[2][target] |
-                           bishopRays[3][target] | fileMask[fileOf(target)] |
-                           (Bitboard(0xFF) << (56 - 8 * rankOf(target))) | knightAttacks[target];
-    forEachSquareUp((pos.wPieces | pos.bPieces) & lines, [&](int j) {
+    forEachSquareUp((pos.wPieces | pos.bPieces) & attackerLines[target], [&](int j) {
         if (!hasSquare(pieceAttacks[j], target)) return;
         const int side = hasSquare(capturerSide, j) ? 0 : 1;
         int slot = next[side];
