@@ -81,6 +81,9 @@ extern const int diagShiftH1A8[64];
 extern Bitboard knightAttacks[64];
 extern Bitboard kingAttacks[64];
 extern Bitboard bishopRays[4][64];  // directions -9, -7, +7, +9
+// Squares that can hold a direct attacker of a square: its rank, file and
+// diagonals and a knight's jump away.
+extern Bitboard attackerLines[64];
 extern Bitboard rankAttacks[64][256];
 extern Bitboard fileAttacks[64][256];
 extern Bitboard diagAttacksA1H8[64][256];
@@ -146,13 +149,15 @@ inline int bitCount(Bitboard x) {
 #if defined(__POPCNT__)
     return __builtin_popcountll(x);
 #elif defined(SKARVEL_SCAN_32)
-    auto half = [](uint32_t v) {
+    // Counts per nibble (at most 4) of each half; the halves' nibbles are
+    // added (at most 8) before the bytes are summed once.
+    auto nibbles = [](uint32_t v) {
         v = v - ((v >> 1) & 0x55555555u);
-        v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-        v = (v + (v >> 4)) & 0x0F0F0F0Fu;
-        return (v * 0x01010101u) >> 24;
+        return (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
     };
-    return int(half(uint32_t(x)) + half(uint32_t(x >> 32)));
+    uint32_t v = nibbles(uint32_t(x)) + nibbles(uint32_t(x >> 32));
+    v = (v & 0x0F0F0F0Fu) + ((v >> 4) & 0x0F0F0F0Fu);
+    return int((v * 0x01010101u) >> 24);
 #else
     x = x - ((x >> 1) & 0x5555555555555555ULL);
     x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
@@ -173,6 +178,21 @@ inline int highestSquare(Bitboard x) {
     if ((x >> 16) & 0xFFFF) return 32 + lastBit16[(x >> 16) & 0xFFFF];
     if ((x >> 32) & 0xFFFF) return 16 + lastBit16[(x >> 32) & 0xFFFF];
     return lastBit16[x >> 48];
+#endif
+}
+
+// Calls visit(s) for every square s of a set, highest square first (the
+// order of highestSquare and clearing the lowest bit). A 32-bit target walks
+// the two halves one after the other in 32-bit arithmetic: no 64-bit
+// subtraction to clear a bit and no test of which half holds the next one.
+template <typename Visit>
+inline void forEachSquare(Bitboard set, Visit visit) {
+#if defined(SKARVEL_SCAN_32)
+    for (uint32_t low = uint32_t(set); low; low &= low - 1) visit(63 - __builtin_ctz(low));
+    for (uint32_t high = uint32_t(set >> 32); high; high &= high - 1)
+        visit(31 - __builtin_ctz(high));
+#else
+    for (; set; set &= set - 1) visit(highestSquare(set));
 #endif
 }
 

@@ -38,6 +38,7 @@ const int diagShiftH1A8[64] = {
 Bitboard knightAttacks[64];
 Bitboard kingAttacks[64];
 Bitboard bishopRays[4][64];
+Bitboard attackerLines[64];
 Bitboard rankAttacks[64][256];
 Bitboard fileAttacks[64][256];
 Bitboard diagAttacksA1H8[64][256];
@@ -227,6 +228,10 @@ void buildMaskTables() {
         ranksAbove[r] = r == 7 ? 0 : ~0ULL >> (8 * (r + 1));
         ranksBelow[r] = r == 0 ? 0 : ~0ULL << (64 - 8 * r);
     }
+    for (int s = 0; s < 64; ++s)
+        attackerLines[s] = bishopRays[0][s] | bishopRays[1][s] | bishopRays[2][s] |
+                           bishopRays[3][s] | fileMask[fileOf(s)] |
+                           (Bitboard(0xFF) << (56 - 8 * rankOf(s))) | knightAttacks[s];
     sumDiagMaskInverse[0] = sumDiagMask[14];
     diffDiagMaskInverse[0] = diffDiagMask[14];
     for (int i = 1; i < 15; ++i) {

@@ -171,16 +171,12 @@ int evaluate(const Position& pos, int depth) {
 
     // Every piece of the board by its code; empty squares add nothing.
     if (pos.wPawn | pos.bPawn) sum += pawnNeighbourTerms(pos);
-    for (Bitboard b = pos.wPawn; b; b &= b - 1)
-        sum += PAWN_VALUE + whitePawnTerms(pos, squareOf(b));
-    for (Bitboard b = pos.bPawn; b; b &= b - 1)
-        sum += -PAWN_VALUE + blackPawnTerms(pos, squareOf(b));
-    for (Bitboard b = pos.wKnight; b; b &= b - 1) sum += KNIGHT_VALUE + knightTable[squareOf(b)];
-    for (Bitboard b = pos.bKnight; b; b &= b - 1)
-        sum -= KNIGHT_VALUE + knightTable[63 - squareOf(b)];
-    for (Bitboard b = pos.wBishop; b; b &= b - 1) sum += BISHOP_VALUE + bishopTable[squareOf(b)];
-    for (Bitboard b = pos.bBishop; b; b &= b - 1)
-        sum -= BISHOP_VALUE + bishopTable[63 - squareOf(b)];
+    forEachSquare(pos.wPawn, [&](int s) { sum += PAWN_VALUE + whitePawnTerms(pos, s); });
+    forEachSquare(pos.bPawn, [&](int s) { sum += -PAWN_VALUE + blackPawnTerms(pos, s); });
+    forEachSquare(pos.wKnight, [&](int s) { sum += KNIGHT_VALUE + knightTable[s]; });
+    forEachSquare(pos.bKnight, [&](int s) { sum -= KNIGHT_VALUE + knightTable[63 - s]; });
+    forEachSquare(pos.wBishop, [&](int s) { sum += BISHOP_VALUE + bishopTable[s]; });
+    forEachSquare(pos.bBishop, [&](int s) { sum -= BISHOP_VALUE + bishopTable[63 - s]; });
     sum += ROOK_VALUE * (bitCount(pos.wRook) - bitCount(pos.bRook));
     sum += QUEEN_VALUE * (bitCount(pos.wQueen) - bitCount(pos.bQueen));
 

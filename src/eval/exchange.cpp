@@ -16,12 +16,39 @@ constexpr int SLOTS = 24;        // even slots: the capturing side, odd slots: t
 constexpr int PER_SIDE = 12;     // attackers taken per side
 constexpr int NO_VALUE = 20000;  // value of an empty slot; also lifts the capturer first
 
+// Whether square s is in a set. A 32-bit target reads only the half that
+// holds the square's bit.
+inline bool hasSquare(Bitboard set, int s) {
+#if defined(SKARVEL_SCAN_32)
+    return (s < 32 ? uint32_t(set >> 32) >> (31 - s) : uint32_t(set) >> (63 - s)) & 1;
+#else
+    return (set & squareMask[s]) != 0;
+#endif
+}
+
+// Calls visit(j) for every square j of a set, lowest square first. A 32-bit
+// target walks the two halves one after the other in 32-bit arithmetic.
+template <typename Visit>
+inline void forEachSquareUp(Bitboard set, Visit visit) {
+#if defined(SKARVEL_SCAN_32)
+    for (uint32_t h = uint32_t(set >> 32); h; h ^= 0x80000000u >> __builtin_clz(h))
+        visit(__builtin_clz(h));
+    for (uint32_t l = uint32_t(set); l; l ^= 0x80000000u >> __builtin_clz(l))
+        visit(32 + __builtin_clz(l));
+#else
+    while (set) {
+        const int j = lowestSquare(set);
+        set ^= squareMask[j];
+        visit(j);
+    }
+#endif
+}
+
 }  // namespace
 
 int staticExchange(Move move, const Position& pos) {
     const int target = moveTo(move);
     const int from = moveFrom(move);
-    const Bitboard targetBit = squareMask[target];
     const Bitboard capturerSide = (pos.wPieces & squareMask[from]) ? pos.wPieces : pos.bPieces;
 
     int square[SLOTS];
@@ -37,16 +64,11 @@ int staticExchange(Move move, const Position& pos) {
     int next[2] = {0, 1};
     // Only pieces on the target's rank, file, diagonals or a knight's jump away
     // can attack it; their attack sets decide.
-    const Bitboard lines = bishopRays[0][target] | bishopRays[1][target] | bishopRays[2][target] |
-                           bishopRays[3][target] | fileMask[fileOf(target)] |
-                           (Bitboard(0xFF) << (56 - 8 * rankOf(target))) | knightAttacks[target];
-    for (Bitboard candidates = (pos.wPieces | pos.bPieces) & lines; candidates;) {
-        const int j = lowestSquare(candidates);
-        candidates ^= squareMask[j];
-        if (!(pieceAttacks[j] & targetBit)) continue;
-        const int side = (capturerSide & squareMask[j]) ? 0 : 1;
+    forEachSquareUp((pos.wPieces | pos.bPieces) & attackerLines[target], [&](int j) {
+        if (!hasSquare(pieceAttacks[j], target)) return;
+        const int side = hasSquare(capturerSide, j) ? 0 : 1;
         int slot = next[side];
-        if (slot >= SLOTS) continue;  // a thirteenth attacker is left out
+        if (slot >= SLOTS) return;  // a thirteenth attacker is left out
         next[side] += 2;
         int v = exchangeValue[pos.mailbox[j] & 7];
         if (j == from) {
@@ -60,7 +82,7 @@ int staticExchange(Move move, const Position& pos) {
         }
         square[slot] = j;
         value[slot] = v;
-    }
+    });
 
     // Each side's attackers by ascending value. Empty slots hold the highest
     // value and stay behind the filled ones, so only those need sorting.

@@ -20,21 +20,17 @@ constexpr Bitboard H_FILE = 0x8080808080808080ULL;
 template <typename Attacks>
 inline Bitboard spread(Bitboard pieces, Attacks attacks) {
     Bitboard all = 0;
-    for (; pieces; pieces &= pieces - 1) {
-        const int s = highestSquare(pieces);
+    forEachSquare(pieces, [&](int s) {
         const Bitboard a = attacks(s);
         pieceAttacks[s] = a;
         all |= a;
-    }
+    });
     return all;
 }
 
 // Pawn attacks land in the pawn's entry: each target t of a pawn on t - shift.
 inline void creditPawns(Bitboard targets, int shift) {
-    for (; targets; targets &= targets - 1) {
-        const int t = highestSquare(targets);
-        pieceAttacks[t - shift] |= squareMask[t];
-    }
+    forEachSquare(targets, [=](int t) { pieceAttacks[t - shift] |= squareMask[t]; });
 }
 
 }  // namespace
@@ -45,8 +41,7 @@ void computeAttacks(const Position& pos) {
     // start from 0 as if the whole map had been cleared.
     const Bitboard assigned = pos.wKnight | pos.wKing | pos.wBishop | pos.wRook | pos.wQueen |
                               pos.bKnight | pos.bKing | pos.bBishop | pos.bRook | pos.bQueen;
-    for (Bitboard stale = written & ~assigned; stale; stale &= stale - 1)
-        pieceAttacks[highestSquare(stale)] = 0;
+    forEachSquare(written & ~assigned, [](int s) { pieceAttacks[s] = 0; });
     const Bitboard occ = pos.wPieces | pos.bPieces;
     const Bitboard l90 = pos.occupiedL90, a1h8 = pos.occupiedA1H8, h1a8 = pos.occupiedH1A8;
 
