@@ -8,7 +8,7 @@ int exitProgram, inSearch, endSearch, inPonder, forceMode, computerColor;
 int ponderMode, postMode, kibitzMode, fixedDepth, resignThreshold, engineAdjudicates;
 int interruptRequested;
 int thinkMode, searchAbandoned;
-int analyzeMode, analysisDue, inAnalysis;
+int analyzeMode, analysisDue;
 
 double comptime;
 int controlMoves;
@@ -43,7 +43,6 @@ void resetGameState() {
     interruptRequested = 0;
     analyzeMode = 0;
     analysisDue = 0;
-    inAnalysis = 0;
     engineAdjudicates = 1;
     controlMoves = 40;
     controlMinutes = 5.0;

@@ -66,12 +66,11 @@ extern int resignThreshold;     // centipawns, 0 never resigns; the configuratio
 extern int interruptRequested;  // set by "?"; a tool run that sees it ends (search/tool_runs.cpp)
 extern int analyzeMode;         // 1 from analyze to exit: analyse the game position; shell commands
 extern int analysisDue;         // 1 when the analysis of the position has yet to start; shell
-extern int inAnalysis;          // 1 while think analyses for analyze mode; think
 
 // A search that only a command ends (a ponder or an analysis): commands that
 // need an idle engine stop it rather than wait for it.
 inline bool openEndedSearch() {
-    return inPonder == 1 || inAnalysis == 1;
+    return inPonder == 1 || thinkMode == THINK_ANALYZE;
 }
 // The position of analyze mode changed (or its search was stopped for a
 // command): the analysis starts again once no command waits.

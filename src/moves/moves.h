@@ -46,6 +46,11 @@ int unmakeMove(Position& pos, Move& move);
 
 // ---- Notation ----
 void moveToText(char* buf, Move move);  // buf holds 6 characters
+// Whether two words name the same move (a line may hold the words as made,
+// with the saved castling status in their high bits).
+bool sameMove(Move a, Move b);
+// The legal move of pos that the coordinate text names (any case), or 0.
+Move legalMoveFromText(const Position& pos, const char* text);
 void printMove(int mask, Move move);
 int parseUserMove(const char* text);
 void parseSanMove(const Position& pos, char* out, const char* san);  // out holds 8 characters

@@ -1,5 +1,6 @@
 // Move notation: coordinate text out and in, the diagnostic move print, and
 // the reading of standard algebraic notation.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -216,4 +217,26 @@ void parseSanMove(const Position& pos, char* out, const char* san) {
         moveToText(out, found);
     else
         strcpy(out, matches ? "MULT" : "NONE");
+}
+
+bool sameMove(Move a, Move b) {
+    char textA[6], textB[6];
+    moveToText(textA, a);
+    moveToText(textB, b);
+    return strcmp(textA, textB) == 0;
+}
+
+Move legalMoveFromText(const Position& pos, const char* text) {
+    const size_t length = strlen(text);
+    if (length < 4 || length > 5) return 0;
+    char wanted[6];
+    for (size_t i = 0; i <= length; ++i) wanted[i] = char(tolower((unsigned char)text[i]));
+    Move list[MOVE_LIST_SIZE];
+    const int n = genLegalMoves(pos, list);
+    char moveText[6];
+    for (int i = 0; i < n; ++i) {
+        moveToText(moveText, list[i]);
+        if (strcmp(wanted, moveText) == 0) return list[i];
+    }
+    return 0;
 }

@@ -87,7 +87,7 @@ inline void placeBest(Move* list, int* score, int i, int n) {
 
 void reportRootImprovement(int score, const PvLine& line) {
     const double elapsed = elapsedSince(startTime);
-    if (postMode || inAnalysis) {
+    if (postMode || thinkMode == THINK_ANALYZE) {
         if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
         printThinking(rootDepth / PLY, score, elapsed, nodes, line);
     }

@@ -71,15 +71,6 @@ double branchingFactor(uint64_t nodeCount, int iteration) {
     return std::pow(double(nodeCount), 1.0 / iteration);
 }
 
-// Whether two words name the same move (a line may hold the words as made,
-// with the saved castling status in their high bits).
-bool sameMove(Move a, Move b) {
-    char textA[6], textB[6];
-    moveToText(textA, a);
-    moveToText(textB, b);
-    return strcmp(textA, textB) == 0;
-}
-
 // Plays the chosen root move on the game board and announces it.
 void playMove(Move move, int score, double elapsed) {
     const int32_t whiteScore = mainBoard.onMove == 1 ? -score : score;
@@ -152,7 +143,7 @@ int iterate(int depth, Position& pos, PvLine& line) {
     }
 
     // A search given up for a changed game shows nothing more of its moves.
-    if ((postMode || inAnalysis) && !searchAbandoned) {
+    if ((postMode || thinkMode == THINK_ANALYZE) && !searchAbandoned) {
         if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
         printThinking(rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line);
     }
@@ -223,7 +214,6 @@ int think(int mode) {
     startTime = readClock();
     endSearch = SEARCH_RUNS;
     searchAbandoned = 0;
-    if (mode == THINK_ANALYZE) inAnalysis = 1;
 
     int score = 0;
     double elapsed = 0.0;
@@ -233,7 +223,8 @@ int think(int mode) {
         inSearch = i;
         score = iterate(i, searchCopy, rootLine);
         elapsed = elapsedSince(startTime);
-        if (inPonder == 0 && inAnalysis == 0 && kibitzMode && elapsed > 10 && !searchAbandoned)
+        if (inPonder == 0 && mode != THINK_ANALYZE && kibitzMode && elapsed > 10 &&
+            !searchAbandoned)
             printKibitz(rootDepth / PLY, score, elapsed, nodes, rootLine);
         if (endSearch != SEARCH_RUNS) {
             logPrintf(LOG_CONSOLE_AND_FILE, "# Endsearch=%d\n", endSearch);
@@ -275,7 +266,6 @@ int think(int mode) {
     endSearch = SEARCH_RUNS;
     inPonder = 0;
     searchAbandoned = 0;
-    inAnalysis = 0;
     if (mode == THINK_PONDER && ponderMode != 0) ponderMode = 1;
     return score;
 }

@@ -78,7 +78,7 @@ GoRequest readGo(const Words& words) {
             r.ponder = true;
         } else if (w == "searchmoves") {
             for (; i + 1 < words.size() && !isGoKeyword(words[i + 1]); ++i) {
-                if (legalMoveFromText(mainBoard, words[i + 1]))
+                if (legalMoveFromText(mainBoard, words[i + 1].c_str()))
                     r.searchMoves.push_back(words[i + 1]);
                 else
                     uciInfo("searchmoves: '%s' is no legal move; left out", words[i + 1].c_str());
@@ -124,13 +124,6 @@ int probeOwnBook() {
     return bookPlayed;
 }
 
-bool sameText(Move a, Move b) {
-    char ta[6], tb[6];
-    moveToText(ta, a);
-    moveToText(tb, b);
-    return strcmp(ta, tb) == 0;
-}
-
 struct SearchResult {
     char best[6] = "0000";  // the null move when the position has no move
     char ponder[6] = "";
@@ -148,7 +141,7 @@ SearchResult searchPosition() {
     size_t n = 0;
     for (const std::string& text : request.searchMoves)
         if (n + 1 < sizeof searchMovesOnly / sizeof searchMovesOnly[0])
-            searchMovesOnly[n++] = legalMoveFromText(mainBoard, text);
+            searchMovesOnly[n++] = legalMoveFromText(mainBoard, text.c_str());
     searchMovesOnly[n] = 0;
     bookPlayed = false;
     // An analysis asks for the search's view of the position, which a book
@@ -166,7 +159,7 @@ SearchResult searchPosition() {
     if (mainBoard.gamePly == ply0 + 1) {
         best = moveHistory[ply0].move;
         const PvLine& line = rootReport.line;
-        if (!bookPlayed && line.count >= 2 && sameText(line.moves[0], best)) {
+        if (!bookPlayed && line.count >= 2 && sameMove(line.moves[0], best)) {
             char text[6];
             moveToText(text, line.moves[1]);
             if (legalMoveFromText(mainBoard, text)) strcpy(result.ponder, text);
@@ -242,10 +235,6 @@ void stopGo() {
     stopRequested = true;
     pondering = false;
     if (inSearch) endSearch = STOP_NOW;
-}
-
-void endGoEarly() {
-    stopGo();
 }
 
 void ponderHit() {

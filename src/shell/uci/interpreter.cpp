@@ -104,7 +104,7 @@ bool waitingHolds(const char* word) {
 bool mustWait(const std::string& word) {
     if (!goActive) return false;
     if (word == "position" || word == "ucinewgame") {
-        endGoEarly();
+        stopGo();  // a new position or game ends the running go
         return true;
     }
     if (word == "go") {

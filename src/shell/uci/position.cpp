@@ -36,20 +36,6 @@ std::string joined(const Words& words) {
 
 }  // namespace
 
-Move legalMoveFromText(const Position& pos, const std::string& text) {
-    if (text.size() < 4 || text.size() > 5) return 0;
-    std::string wanted;
-    for (char c : text) wanted += char(tolower((unsigned char)c));
-    Move list[MOVE_LIST_SIZE];
-    const int n = genLegalMoves(pos, list);
-    char moveText[6];
-    for (int i = 0; i < n; ++i) {
-        moveToText(moveText, list[i]);
-        if (wanted == moveText) return list[i];
-    }
-    return 0;
-}
-
 void setPosition(const Words& words) {
     size_t at = 1;
     std::string fen;
@@ -95,7 +81,7 @@ void setPosition(const Words& words) {
     strcpy(gameRecord, fromStart ? "" : "8");
     lastIrreversible = mainBoard.gamePly;
     for (++at; at < words.size(); ++at) {
-        const Move move = legalMoveFromText(mainBoard, words[at]);
+        const Move move = legalMoveFromText(mainBoard, words[at].c_str());
         if (!move) {
             uciInfo("illegal move '%s'; the position is the one before it", words[at].c_str());
             return;

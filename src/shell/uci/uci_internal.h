@@ -36,7 +36,6 @@ void setOption(const std::string& line);
 // ---- The position ----
 // The legal move of pos whose long algebraic text is text (castling as the
 // king's move, a lower-case promotion letter); 0 when none.
-Move legalMoveFromText(const Position& pos, const std::string& text);
 void setPosition(const Words& words);
 
 // ---- go ----
@@ -48,7 +47,6 @@ extern bool goActive;
 void startGo(const Words& words);
 void stopGo();       // stop
 void ponderHit();    // ponderhit
-void endGoEarly();   // a new position or game ends the running go
 void untimedPoll();  // the search's input poll, which also holds the node limit
 // A go carried out from the lines that waited for the one before it: the
 // lines that waited behind it reach it now (stop, ponderhit, isready).
