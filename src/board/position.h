@@ -11,6 +11,9 @@
 // Squares: h1 = 0, g1 = 1, ..., a1 = 7, h2 = 8, ..., a8 = 63. Square s is bit
 // 63 - s of every ordinary bitboard (h1 is the most significant bit).
 constexpr int NO_KING = 64;
+// The a- and h-files, which a pawn's capture to the side must not wrap across.
+constexpr Bitboard A_FILE = 0x0101010101010101ULL;
+constexpr Bitboard H_FILE = 0x8080808080808080ULL;
 
 // Piece codes: kind in bits 0..3, colour in bit 4 (set for black).
 enum PieceCode : int {
@@ -277,3 +280,8 @@ const char* positionProblem(const Position& pos);
 // not beside the square passed over, or that square or the pawn's origin is
 // occupied), so that no capture is generated against a missing pawn.
 void dropImpossibleEnPassant(Position& pos);
+// A position from outside: the text read into pos, an impossible en-passant
+// status dropped. Returns why it cannot be played, the reader's board fault
+// first (the squares after a bad rank have shifted, so what the position then
+// lacks says little), or nullptr; faults keeps all the reader found.
+const char* readSetUpPosition(const char* text, Position& pos, FenFaults& faults);

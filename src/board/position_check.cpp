@@ -66,3 +66,9 @@ void dropImpossibleEnPassant(Position& pos) {
     pos.castleStat &= 15;
     pos.hashkey = computeHashKey(pos);
 }
+
+const char* readSetUpPosition(const char* text, Position& pos, FenFaults& faults) {
+    faults = readFen(text, pos);
+    dropImpossibleEnPassant(pos);
+    return faults.board[0] ? faults.board : positionProblem(pos);
+}

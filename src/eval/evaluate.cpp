@@ -102,11 +102,6 @@ constexpr int MOBILITY_PER_SQUARE = 4;
 // More pieces than this on the board (kings and pawns counted) is a middle game.
 constexpr int MIDDLE_GAME_PIECES = 15;
 
-// The square of the lowest set bit of a non-empty set.
-inline int squareOf(Bitboard b) {
-    return highestSquare(b);
-}
-
 // The square-by-square terms of a white pawn: its square and a free path.
 inline int whitePawnTerms(const Position& pos, int s) {
     const int r = rankOf(s), f = fileOf(s);
@@ -122,9 +117,6 @@ inline int blackPawnTerms(const Position& pos, int s) {
     if ((sumDiagMask[r + f] & diffDiagMask[r - f + 7] & pos.wPawn) == 0) q -= FREE_PATH;
     return q;
 }
-
-constexpr Bitboard A_FILE = 0x0101010101010101ULL;
-constexpr Bitboard H_FILE = 0x8080808080808080ULL;
 
 // Every square on the same file beyond a square of b, towards the eighth
 // rank (Up) or the first.
@@ -180,8 +172,7 @@ int evaluate(const Position& pos, int depth) {
     sum += ROOK_VALUE * (bitCount(pos.wRook) - bitCount(pos.bRook));
     sum += QUEEN_VALUE * (bitCount(pos.wQueen) - bitCount(pos.bQueen));
 
-    for (Bitboard b = pos.wKing; b; b &= b - 1) {
-        const int s = squareOf(b);
+    forEachSquare(pos.wKing, [&](int s) {
         sum += KING_VALUE;
         if (middleGame) {
             sum += kingMiddleWhite[s];
@@ -192,9 +183,8 @@ int evaluate(const Position& pos, int depth) {
         } else {
             sum += kingEndTable[pos.wKingSquare];
         }
-    }
-    for (Bitboard b = pos.bKing; b; b &= b - 1) {
-        const int s = squareOf(b);
+    });
+    forEachSquare(pos.bKing, [&](int s) {
         sum -= KING_VALUE;
         if (middleGame) {
             sum -= kingMiddleBlack[s];
@@ -205,6 +195,6 @@ int evaluate(const Position& pos, int depth) {
         } else {
             sum -= kingEndTable[pos.bKingSquare];
         }
-    }
+    });
     return pos.onMove == 0 ? sum : -sum;
 }

@@ -13,9 +13,6 @@ namespace {
 // outside this set is 0.
 Bitboard written = 0;
 
-constexpr Bitboard A_FILE = 0x0101010101010101ULL;
-constexpr Bitboard H_FILE = 0x8080808080808080ULL;
-
 // Leaper or slider attacks of every piece of one bitboard; returns their union.
 template <typename Attacks>
 inline Bitboard spread(Bitboard pieces, Attacks attacks) {

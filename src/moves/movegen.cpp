@@ -210,8 +210,8 @@ void generateMoves(const Position& pos, Sink& out, Bitboard tested, const Legal&
                 else
                     out.put(m);
             }
-        } else if (Sink::counts) {
-            if constexpr (Sink::counts) out.count += (promoting ? 4 : 1) * bitCount(targets);
+        } else if constexpr (Sink::counts) {
+            out.count += (promoting ? 4 : 1) * bitCount(targets);
         } else if (promoting) {
             for (; targets; targets &= targets - 1) {
                 const int t = highestSquare(targets);

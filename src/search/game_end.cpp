@@ -12,12 +12,10 @@ int checkGameEnd(const Position& pos) {
 
     Move list[MOVE_LIST_SIZE];
     if (genLegalMoves(pos, list) == 0) {
-        computeAttacks(pos);
-        bool whiteToMove = pos.onMove == 0;
-        int king = whiteToMove ? pos.wKingSquare : pos.bKingSquare;
-        Bitboard enemy = whiteToMove ? bAttacks : wAttacks;
-        bool attacked = king >= 0 && king < 64 && (enemy & squareMask[king]) != 0;
-        if (!attacked)
+        // The generator has left the attack maps of this position.
+        const bool whiteToMove = pos.onMove == 0;
+        const int king = whiteToMove ? pos.wKingSquare : pos.bKingSquare;
+        if (!kingAttacked(king, whiteToMove ? bAttacks : wAttacks))
             printf("1/2-1/2 {stalemate}\n");
         else if (whiteToMove)
             printf("0-1 {black wins}\n");
@@ -77,8 +75,7 @@ int checkGameEnd(const Position& pos) {
 }
 
 bool stopAtGameEnd() {
-    Position copy = mainBoard;
-    if (!checkGameEnd(copy)) return false;
+    if (!checkGameEnd(mainBoard)) return false;
     printf("Entering forcemode.\n");
     forceMode = 1;
     return true;

@@ -1,5 +1,6 @@
 // Quiescence: below the full-width search only sound captures are tried, so a
 // position is never judged in the middle of an exchange.
+#include <cassert>
 #include <cstdio>
 
 #include "eval/eval.h"
@@ -28,13 +29,14 @@ int quiesceFrom(Position& pos, int depth, int alpha, int beta, int stand) {
     int score[MAX_CAPTURES];
     const int n = genLegalCaptures(pos, list);
 
-    // Keep the captures that do not lose material, in generation order. A pawn
-    // taking en passant has an empty target and is not among them.
+    // Keep the captures that do not lose material, in generation order. The
+    // list holds captures only: a pawn taking en passant has an empty target
+    // and the generator leaves it out.
     int kept = 0;
     const int limit = n < MAX_CAPTURES ? n : MAX_CAPTURES;
     for (int i = 0; i < limit; ++i) {
         const Move m = list[i];
-        if (moveCaptured(m) == 0) continue;
+        assert(moveCaptured(m) != 0);
         const int exchange = staticExchange(m, pos);
         if (exchange < 0) continue;
         list[kept] = m;

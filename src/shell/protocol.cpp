@@ -242,12 +242,10 @@ void cmdSetboard(const CommandLine& command) {
     while (n > 0 && (fen[n - 1] == '\n' || fen[n - 1] == '\r')) fen[--n] = 0;
     // A text the reader found fault with, or a position no game can reach,
     // is shown, refused with the protocol's message, and the game goes on
-    // from the position it had. A bad rank comes first: the squares after it
-    // have shifted, so what the position then lacks says little.
+    // from the position it had.
     Position setUp = mainBoard;
-    const FenFaults faults = readFen(fen, setUp);
-    dropImpossibleEnPassant(setUp);
-    const char* problem = faults.board[0] ? faults.board : positionProblem(setUp);
+    FenFaults faults;
+    const char* problem = readSetUpPosition(fen, setUp, faults);
     if (!problem && faults.operations[0]) problem = faults.operations;
     if (problem) {
         displayBoard(setUp, 1);

@@ -79,9 +79,8 @@ int runEpdSuite(const char* fileName, double seconds) {
         // board keeps the last position that was searched. A fault in the
         // operations leaves the position as written: it is searched.
         Position record = mainBoard;
-        const FenFaults faults = readFen(line, record);
-        dropImpossibleEnPassant(record);
-        const char* problem = faults.board[0] ? faults.board : positionProblem(record);
+        FenFaults faults;
+        const char* problem = readSetUpPosition(line, record, faults);
         if (problem) {
             logPrintf(LOG_EVERYWHERE, "Error (illegal position): %s\n", problem);
             continue;

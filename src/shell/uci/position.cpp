@@ -65,9 +65,8 @@ void setPosition(const Words& words) {
     }
 
     Position setUp{};
-    const FenFaults faults = readFen(fen.c_str(), setUp);
-    dropImpossibleEnPassant(setUp);
-    const char* problem = faults.board[0] ? faults.board : positionProblem(setUp);
+    FenFaults faults;
+    const char* problem = readSetUpPosition(fen.c_str(), setUp, faults);
     if (problem) {
         uciInfo("illegal position (%s): '%s'; the position is unchanged", problem, fen.c_str());
         return;
@@ -80,6 +79,7 @@ void setPosition(const Words& words) {
     mainBoard.gamePly = fromStart ? 0 : mainBoard.onMove == 1 ? 3 : 2;
     strcpy(gameRecord, fromStart ? "" : "8");
     lastIrreversible = mainBoard.gamePly;
+    gameStartPly = mainBoard.gamePly;
     for (++at; at < words.size(); ++at) {
         const Move move = legalMoveFromText(mainBoard, words[at].c_str());
         if (!move) {
