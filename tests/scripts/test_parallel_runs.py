@@ -32,8 +32,13 @@ BOOK = "e2e4e7e5\nd2d4d7d5\ng1f3g8f6\nc2c4e7e5\ne2e4c7c5\nd2d4g8f6\nb1c3d7d5\ne2
 
 
 # An ssh stand-in for GNU parallel and rsync: it runs the command on this
-# machine, in a directory of its own that plays the other host's home.
+# machine, in a directory of its own that plays the other host's home. Like
+# sshd it gives the command the user's login shell in SHELL, which GNU
+# parallel's remote side runs the job with (a session without SHELL, as under
+# some CI runners, would otherwise run nothing there and say nothing).
 FAKE_SSH = """#!/bin/bash
+SHELL=$(getent passwd "$(id -u)" | cut -d: -f7)
+export SHELL=${SHELL:-/bin/sh}
 while [ $# -gt 0 ]; do
   case "$1" in -l|-p|-o|-i|-S|-F) shift 2 ;; -*) shift ;; *) break ;; esac
 done
