@@ -26,19 +26,11 @@ inline Move word(int from, int piece, int to, int captured) {
 // position of a game has far fewer.
 constexpr int MAX_GENERATED = 250;
 struct MoveSink {
-    static constexpr bool counts = false;
     Move* at;
     Move* const end;
     inline void put(Move m) {
         if (__builtin_expect(at < end, 1)) *at++ = m;
     }
-};
-
-// Where the moves go when only their number is wanted: perft's last ply.
-struct MoveCounter {
-    static constexpr bool counts = true;
-    int count = 0;
-    inline void put(Move) { ++count; }
 };
 
 // A pawn reaching the last rank becomes four moves: queen, rook, knight, bishop.
@@ -52,17 +44,10 @@ inline void addPromotions(Sink& out, Move base, int colour) {
 
 // Pushes onto the given destinations, highest-numbered destination first.
 // Pushes of pawns in `tested` are kept only when `legal` says so.
-// A counter takes the pushes of untested pawns by number.
 template <typename Sink, typename Legal>
 inline void addPushes(Sink& out, Bitboard targets, int step, int pawn, Bitboard lastRank,
                       Bitboard tested, const Legal& legal) {
     const int colour = pawn & BLACK_BIT;
-    if constexpr (Sink::counts) {
-        const Bitboard testedTargets = step > 0 ? tested >> step : tested << -step;
-        const Bitboard free = targets & ~testedTargets;
-        out.count += bitCount(free & ~lastRank) + 4 * bitCount(free & lastRank);
-        targets &= testedTargets;
-    }
     for (; targets; targets &= targets - 1) {
         const int t = highestSquare(targets);
         const Move m = word(t - step, pawn, t, 0);
@@ -127,27 +112,33 @@ inline bool pawnAttacked(const Position& pos, int t, bool white) {
            (file != 7 && t - 7 >= 0 && pos.mailbox[t - 7] == W_PAWN);
 }
 
-// A piece that the enemy attacks and that stands on a free line from its king
-// may be pinned: walk the line beyond it to the first piece.
-bool pinnedMoveIllegal(const Position& pos, Move m, int king, Bitboard enemyUnion, int enemy) {
-    const int f = moveFrom(m), t = moveTo(m);
-    if (!(enemyUnion & squareMask[f])) return false;
+// The squares a piece on f may move to without leaving its king to an enemy
+// slider: every square, unless the enemy attacks the piece, it stands on a free
+// line from its king and the first piece beyond it on that line is an enemy
+// slider of that line's kind; then only the line from the king to that pinner,
+// the pinner included.
+Bitboard pinLineTargets(const Position& pos, int f, int king, Bitboard enemyUnion, int enemy) {
+    constexpr Bitboard ANYWHERE = ~Bitboard(0);
+    if (!(enemyUnion & squareMask[f])) return ANYWHERE;
     const int d = direction[king][f];
-    if (d == 0 || (between[king][f] & (pos.wPieces | pos.bPieces))) return false;
+    if (d == 0 || (between[king][f] & (pos.wPieces | pos.bPieces))) return ANYWHERE;
     const bool diagonal = d == 7 || d == -7 || d == 9 || d == -9;
+    Bitboard line = between[king][f];
     for (int s = f + d; s >= 0 && s <= 63; s += d) {
-        if (s == t) return false;  // stays on the line or takes the pinner
-        if ((d == 1 || d == -1) && rankOf(s) != rankOf(f)) return false;
-        if (diagonal && abs(rankOf(s - d) - rankOf(s)) != 1) return false;
-        if (direction[f][s] == direction[t][s]) return false;  // t is on this line
+        if ((d == 1 || d == -1) && rankOf(s) != rankOf(f)) return ANYWHERE;
+        if (diagonal && abs(rankOf(s - d) - rankOf(s)) != 1) return ANYWHERE;
+        line |= squareMask[s];
         const int code = pos.mailbox[s];
         if (code == EMPTY) continue;
-        if (code == (W_QUEEN | enemy)) return true;
-        if (code == (W_BISHOP | enemy)) return diagonal;
-        if (code == (W_ROOK | enemy)) return !diagonal;
-        return false;
+        const bool pins = code == (W_QUEEN | enemy) || (code == (W_BISHOP | enemy) && diagonal) ||
+                          (code == (W_ROOK | enemy) && !diagonal);
+        return pins ? line : ANYWHERE;
     }
-    return false;
+    return ANYWHERE;
+}
+
+bool pinnedMoveIllegal(const Position& pos, Move m, int king, Bitboard enemyUnion, int enemy) {
+    return !(pinLineTargets(pos, moveFrom(m), king, enemyUnion, enemy) & squareMask[moveTo(m)]);
 }
 
 // An en-passant capture takes two pawns off one rank (or the captured pawn off
@@ -182,8 +173,6 @@ inline bool isEnPassant(const Position& pos, Move m) {
 // only when `legal` says so (the four promotions of one step stand or fall
 // together); with an empty set this is the pseudo-legal list. With
 // CapturesOnly only the captures of that list come out, in the same order.
-// The moves go to `out`: a list, or a counter that takes them by number
-// wherever no test is needed.
 template <bool CapturesOnly, typename Sink, typename Legal>
 void generateMoves(const Position& pos, Sink& out, Bitboard tested, const Legal& legal) {
     const bool white = pos.onMove == 0;
@@ -210,8 +199,6 @@ void generateMoves(const Position& pos, Sink& out, Bitboard tested, const Legal&
                 else
                     out.put(m);
             }
-        } else if constexpr (Sink::counts) {
-            out.count += (promoting ? 4 : 1) * bitCount(targets);
         } else if (promoting) {
             for (; targets; targets &= targets - 1) {
                 const int t = highestSquare(targets);
@@ -239,21 +226,13 @@ void generateMoves(const Position& pos, Sink& out, Bitboard tested, const Legal&
         addPushes(out, ((single & RANK_6) << 8) & empty, -16, B_PAWN, 0, tested, legal);
     }
 
-    if constexpr (Sink::counts) {
-        Move castlings[2];
-        MoveSink found{castlings, castlings + 2};
-        genCastling(pos, found, white);
-        for (Move* m = castlings; m < found.at; ++m)
-            if (!tested || legal(*m)) out.put(*m);
-    } else {
-        Move* const castlingStart = out.at;
-        genCastling(pos, out, white);
-        if (tested) {  // castling is a king move: the same test
-            Move* kept = castlingStart;
-            for (Move* m = castlingStart; m < out.at; ++m)
-                if (legal(*m)) *kept++ = *m;
-            out.at = kept;
-        }
+    Move* const castlingStart = out.at;
+    genCastling(pos, out, white);
+    if (tested) {  // castling is a king move: the same test
+        Move* kept = castlingStart;
+        for (Move* m = castlingStart; m < out.at; ++m)
+            if (legal(*m)) *kept++ = *m;
+        out.at = kept;
     }
 }
 
@@ -440,6 +419,90 @@ int genLegalMoves(const Position& pos, Move* list) {
     return legalMoves<false>(pos, list, king);
 }
 
+namespace {
+
+// The number of legal moves of a side to move that is not in check (the
+// moves of movesNotInCheck), counted by sets: the same tests, one per piece
+// and not one per move. A pawn reaching the last rank counts four times.
+int countNotInCheck(const Position& pos, int king) {
+    const bool white = pos.onMove == 0;
+    const Bitboard enemyUnion = white ? bAttacks : wAttacks;
+    const int enemy = white ? BLACK_BIT : 0;
+    const Bitboard occ = pos.wPieces | pos.bPieces;
+    const Bitboard own = white ? pos.wPieces : pos.bPieces;
+    const Bitboard enemies = occ & ~own;
+    const Bitboard empty = ~occ;
+    const Bitboard lastRank = white ? RANK_8 : RANK_1;
+    const Bitboard pawns = white ? pos.wPawn : pos.bPawn;
+    const Bitboard pinnable = enemyUnion & own &
+                              (rookLookup(king, occ, pos.occupiedL90) |
+                               bishopLookup(king, pos.occupiedA1H8, pos.occupiedH1A8));
+    auto pinLine = [&](int f) { return pinLineTargets(pos, f, king, enemyUnion, enemy); };
+    auto pawnMoves = [&](Bitboard moves) {
+        return bitCount(moves) + 3 * bitCount(moves & lastRank);
+    };
+
+    // The king: squares no enemy piece attacks, an enemy pawn included.
+    const Bitboard enemyPawns = white ? pos.bPawn : pos.wPawn;
+    const Bitboard pawnReach = white
+                                   ? ((enemyPawns & ~A_FILE) << 7) | ((enemyPawns & ~H_FILE) << 9)
+                                   : ((enemyPawns & ~A_FILE) >> 9) | ((enemyPawns & ~H_FILE) >> 7);
+    int count = bitCount(pieceAttacks[king] & ~own & ~enemyUnion & ~pawnReach);
+
+    // Knights, bishops, rooks and queens.
+    forEachSquare(own & ~pawns & ~squareMask[king], [&](int f) {
+        Bitboard targets = pieceAttacks[f] & ~own;
+        if (pinnable & squareMask[f]) targets &= pinLine(f);
+        count += bitCount(targets);
+    });
+
+    // Pawns that cannot be pinned, all at once: captures, single and double steps.
+    const Bitboard free = pawns & ~pinnable;
+    if (white) {
+        const Bitboard single = (free >> 8) & empty;
+        count += pawnMoves(((free & ~A_FILE) >> 9) & enemies) +
+                 pawnMoves(((free & ~H_FILE) >> 7) & enemies) + pawnMoves(single) +
+                 bitCount(((single & RANK_3) >> 8) & empty);
+    } else {
+        const Bitboard single = (free << 8) & empty;
+        count += pawnMoves(((free & ~A_FILE) << 7) & enemies) +
+                 pawnMoves(((free & ~H_FILE) << 9) & enemies) + pawnMoves(single) +
+                 bitCount(((single & RANK_6) << 8) & empty);
+    }
+    // Pawns that may be pinned, one by one.
+    forEachSquare(pawns & pinnable, [&](int f) {
+        const Bitboard single = (white ? squareMask[f] >> 8 : squareMask[f] << 8) & empty;
+        const Bitboard twice = (white ? (single & RANK_3) >> 8 : (single & RANK_6) << 8) & empty;
+        count += pawnMoves(((pieceAttacks[f] & enemies) | single | twice) & pinLine(f));
+    });
+
+    // En passant: the pawns beside the square passed over, each on the board
+    // as it will be.
+    if (pos.castleStat & 128) {
+        const int file = (pos.castleStat >> 4) & 7;
+        const int target = white ? 40 + file : 16 + file;
+        const Bitboard at = squareMask[target];
+        const Bitboard takers = pawns & (white ? ((at << 9) & ~A_FILE) | ((at << 7) & ~H_FILE)
+                                               : ((at >> 7) & ~A_FILE) | ((at >> 9) & ~H_FILE));
+        if (at & empty)
+            forEachSquare(takers, [&](int f) {
+                count += !epExposesKing(pos, word(f, W_PAWN | (white ? 0 : BLACK_BIT), target, 0),
+                                        king, white);
+            });
+    }
+
+    // Castling: the king's step onto its square is tested as any king move.
+    Move castlings[2];
+    MoveSink found{castlings, castlings + 2};
+    genCastling(pos, found, white);
+    for (Move* m = castlings; m < found.at; ++m)
+        count += moveFrom(*m) == king ? kingStepSafe(pos, moveTo(*m), white, enemyUnion)
+                                      : !pinnedMoveIllegal(pos, *m, king, enemyUnion, enemy);
+    return count;
+}
+
+}  // namespace
+
 int countLegalMoves(const Position& pos, Move* list) {
     const bool white = pos.onMove == 0;
     const int king = white ? pos.wKingSquare : pos.bKingSquare;
@@ -458,9 +521,7 @@ int countLegalMoves(const Position& pos, Move* list) {
         legalMoves<false>(pos, list, king);
         return -1;
     }
-    MoveCounter counter;
-    movesNotInCheck<false>(pos, counter, king);
-    return counter.count;
+    return countNotInCheck(pos, king);
 }
 
 int genLegalCaptures(const Position& pos, Move* list) {
