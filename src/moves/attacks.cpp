@@ -1,11 +1,35 @@
 // Attack maps: the squares each piece attacks and the union for each side,
 // rebuilt from scratch for every position that is generated.
+#include <array>
+#include <cstddef>
+
 #include "moves/moves.h"
 #include "moves/moves_internal.h"
 
 Bitboard pieceAttacks[64];
 Bitboard wAttacks;
 Bitboard bAttacks;
+
+#if defined(SKARVEL_LINE_BYTES)
+namespace {
+// From the shifts of the board's tables (the diagonal ones are constants, so
+// they are set before this runs): a rank's (a file's) bits are byte
+// 7 - rank (7 - file) of a little-endian bitboard.
+std::array<LineSpot, 64> spotsOfSquares() {
+    std::array<LineSpot, 64> spots{};
+    for (int s = 0; s < 64; ++s) {
+        spots[s].rank = uint8_t(offsetof(LineOccupancies, plain) + 7 - rankOf(s));
+        spots[s].file = uint8_t(offsetof(LineOccupancies, l90) + 7 - fileOf(s));
+        spots[s].a1h8 = uint8_t(offsetof(LineOccupancies, a1h8) + diagShiftA1H8[s] / 8);
+        spots[s].a1h8Bit = uint8_t(diagShiftA1H8[s] % 8);
+        spots[s].h1a8 = uint8_t(offsetof(LineOccupancies, h1a8) + diagShiftH1A8[s] / 8);
+        spots[s].h1a8Bit = uint8_t(diagShiftH1A8[s] % 8);
+    }
+    return spots;
+}
+}  // namespace
+const std::array<LineSpot, 64> lineSpots = spotsOfSquares();
+#endif
 
 namespace {
 
@@ -40,13 +64,14 @@ void computeAttacks(const Position& pos) {
                               pos.bKnight | pos.bKing | pos.bBishop | pos.bRook | pos.bQueen;
     forEachSquare(written & ~assigned, [](int s) { pieceAttacks[s] = 0; });
     const Bitboard occ = pos.wPieces | pos.bPieces;
-    const Bitboard l90 = pos.occupiedL90, a1h8 = pos.occupiedA1H8, h1a8 = pos.occupiedH1A8;
+    const LineOccupancies lines =
+        lineOccupancies(occ, pos.occupiedL90, pos.occupiedA1H8, pos.occupiedH1A8);
 
     auto knight = [](int s) { return knightAttacks[s]; };
     auto king = [](int s) { return kingAttacks[s]; };
-    auto bishop = [=](int s) { return bishopLookup(s, a1h8, h1a8); };
-    auto rook = [=](int s) { return rookLookup(s, occ, l90); };
-    auto queen = [=](int s) { return rookLookup(s, occ, l90) | bishopLookup(s, a1h8, h1a8); };
+    auto bishop = [&](int s) { return bishopLookup(s, lines); };
+    auto rook = [&](int s) { return rookLookup(s, lines); };
+    auto queen = [&](int s) { return rookLookup(s, lines) | bishopLookup(s, lines); };
 
     Bitboard white = spread(pos.wKnight, knight) | spread(pos.wKing, king) |
                      spread(pos.wBishop, bishop) | spread(pos.wRook, rook) |

@@ -146,17 +146,14 @@ bool pinnedMoveIllegal(const Position& pos, Move m, int king, Bitboard enemyUnio
 bool epExposesKing(const Position& pos, Move m, int king, bool white) {
     const int f = moveFrom(m), t = moveTo(m);
     const int c = white ? t - 8 : t + 8;
-    const Bitboard occ =
-        ((pos.wPieces | pos.bPieces) & ~squareMask[f] & ~squareMask[c]) | squareMask[t];
-    const Bitboard l90 =
-        (pos.occupiedL90 & ~squareMaskL90[f] & ~squareMaskL90[c]) | squareMaskL90[t];
-    const Bitboard a1h8 =
-        (pos.occupiedA1H8 & ~squareMaskA1H8[f] & ~squareMaskA1H8[c]) | squareMaskA1H8[t];
-    const Bitboard h1a8 =
-        (pos.occupiedH1A8 & ~squareMaskH1A8[f] & ~squareMaskH1A8[c]) | squareMaskH1A8[t];
+    const LineOccupancies after = lineOccupancies(
+        ((pos.wPieces | pos.bPieces) & ~squareMask[f] & ~squareMask[c]) | squareMask[t],
+        (pos.occupiedL90 & ~squareMaskL90[f] & ~squareMaskL90[c]) | squareMaskL90[t],
+        (pos.occupiedA1H8 & ~squareMaskA1H8[f] & ~squareMaskA1H8[c]) | squareMaskA1H8[t],
+        (pos.occupiedH1A8 & ~squareMaskH1A8[f] & ~squareMaskH1A8[c]) | squareMaskH1A8[t]);
     const Bitboard straight = white ? pos.bRook | pos.bQueen : pos.wRook | pos.wQueen;
     const Bitboard diagonal = white ? pos.bBishop | pos.bQueen : pos.wBishop | pos.wQueen;
-    return (rookLookup(king, occ, l90) & straight) || (bishopLookup(king, a1h8, h1a8) & diagonal);
+    return (rookLookup(king, after) & straight) || (bishopLookup(king, after) & diagonal);
 }
 
 // A pawn move onto an empty square sideways: only en passant does that.
@@ -271,20 +268,24 @@ inline bool kingStepSafe(const Position& pos, int t, bool white, Bitboard enemyU
     return !(enemyUnion & squareMask[t]) && !pawnAttacked(pos, t, white);
 }
 
+// The own pieces that may be pinned: attacked, and the first piece met on a
+// line from their king (the king's queen look-up finds exactly those).
+inline Bitboard mayBePinned(const Position& pos, int king, Bitboard own, Bitboard enemyUnion) {
+    const LineOccupancies lines = lineOccupancies(pos.wPieces | pos.bPieces, pos.occupiedL90,
+                                                  pos.occupiedA1H8, pos.occupiedH1A8);
+    return enemyUnion & own & (rookLookup(king, lines) | bishopLookup(king, lines));
+}
+
 // The moves (or only the captures) of a side to move that is not in check,
 // into out. Only king moves, en-passant captures and moves of pieces that may
-// be pinned need a test. A pinned piece is attacked and is the first piece met
-// on a line from its king: the king's queen look-up finds exactly those.
+// be pinned need a test.
 template <bool CapturesOnly, typename Sink>
 inline void movesNotInCheck(const Position& pos, Sink& out, int king) {
     const bool white = pos.onMove == 0;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
     const int enemy = white ? BLACK_BIT : 0;
-    const Bitboard occ = pos.wPieces | pos.bPieces;
     const Bitboard own = white ? pos.wPieces : pos.bPieces;
-    const Bitboard pinnable = enemyUnion & own &
-                              (rookLookup(king, occ, pos.occupiedL90) |
-                               bishopLookup(king, pos.occupiedA1H8, pos.occupiedH1A8));
+    const Bitboard pinnable = mayBePinned(pos, king, own, enemyUnion);
     const Bitboard epPawns = (pos.castleStat & 128) ? (white ? pos.wPawn : pos.bPawn) : 0;
     auto legal = [&](Move m) {
         if (moveFrom(m) == king) return kingStepSafe(pos, moveTo(m), white, enemyUnion);
@@ -434,9 +435,7 @@ int countNotInCheck(const Position& pos, int king) {
     const Bitboard empty = ~occ;
     const Bitboard lastRank = white ? RANK_8 : RANK_1;
     const Bitboard pawns = white ? pos.wPawn : pos.bPawn;
-    const Bitboard pinnable = enemyUnion & own &
-                              (rookLookup(king, occ, pos.occupiedL90) |
-                               bishopLookup(king, pos.occupiedA1H8, pos.occupiedH1A8));
+    const Bitboard pinnable = mayBePinned(pos, king, own, enemyUnion);
     auto pinLine = [&](int f) { return pinLineTargets(pos, f, king, enemyUnion, enemy); };
     auto pawnMoves = [&](Bitboard moves) {
         return bitCount(moves) + 3 * bitCount(moves & lastRank);

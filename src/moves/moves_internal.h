@@ -3,7 +3,10 @@
 // and the back-rank squares of castling.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "board/position.h"
 #include "moves/moves.h"
@@ -13,14 +16,58 @@ constexpr Bitboard bitOf(int sq) {
     return Bitboard(1) << (63 - sq);
 }
 
-inline Bitboard rookLookup(int s, Bitboard occ, Bitboard occL90) {
-    return rankAttacks[s][lineByte(occ, rankShift, s)] |
-           fileAttacks[s][lineByte(occL90, fileShift, s)];
+// Sliding look-ups read the four arrangements of an occupancy from one
+// record. A 32-bit target reads a rank's or file's byte, and the two bytes
+// that hold a diagonal's bits, straight from the record's memory instead of
+// shifting a 64-bit value by a variable amount (two shifts and a choice of
+// half there). A diagonal's bits past the end of its line are never looked
+// at, so the second byte of the last diagonal may come from the spare byte.
+struct LineOccupancies {
+    Bitboard plain, l90, a1h8, h1a8;
+    uint8_t spare;
+};
+inline LineOccupancies lineOccupancies(Bitboard occ, Bitboard l90, Bitboard a1h8, Bitboard h1a8) {
+    return {occ, l90, a1h8, h1a8, 0};
 }
-inline Bitboard bishopLookup(int s, Bitboard occA1H8, Bitboard occH1A8) {
-    return diagAttacksA1H8[s][(occA1H8 >> diagShiftA1H8[s]) & 255] |
-           diagAttacksH1A8[s][(occH1A8 >> diagShiftH1A8[s]) & 255];
+
+#if defined(SKARVEL_SCAN_32) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define SKARVEL_LINE_BYTES 1
+// Where the look-ups of a square read a LineOccupancies record: the byte
+// offsets of its rank's and file's bytes, and of the two bytes holding each
+// diagonal with the bit the diagonal starts at in them.
+struct LineSpot {
+    uint8_t rank, file, a1h8, a1h8Bit, h1a8, h1a8Bit, unused[2];
+};
+extern const std::array<LineSpot, 64> lineSpots;
+
+inline unsigned occupancyByte(const LineOccupancies& o, unsigned at) {
+    return reinterpret_cast<const unsigned char*>(&o)[at];
 }
+inline unsigned occupancyWindow(const LineOccupancies& o, unsigned at, unsigned bit) {
+    uint16_t two;
+    std::memcpy(&two, reinterpret_cast<const unsigned char*>(&o) + at, 2);
+    return (unsigned(two) >> bit) & 255;
+}
+inline Bitboard rookLookup(int s, const LineOccupancies& o) {
+    const LineSpot& spot = lineSpots[s];
+    return rankAttacks[s][occupancyByte(o, spot.rank)] |
+           fileAttacks[s][occupancyByte(o, spot.file)];
+}
+inline Bitboard bishopLookup(int s, const LineOccupancies& o) {
+    const LineSpot& spot = lineSpots[s];
+    return diagAttacksA1H8[s][occupancyWindow(o, spot.a1h8, spot.a1h8Bit)] |
+           diagAttacksH1A8[s][occupancyWindow(o, spot.h1a8, spot.h1a8Bit)];
+}
+#else
+inline Bitboard rookLookup(int s, const LineOccupancies& o) {
+    return rankAttacks[s][lineByte(o.plain, rankShift, s)] |
+           fileAttacks[s][lineByte(o.l90, fileShift, s)];
+}
+inline Bitboard bishopLookup(int s, const LineOccupancies& o) {
+    return diagAttacksA1H8[s][(o.a1h8 >> diagShiftA1H8[s]) & 255] |
+           diagAttacksH1A8[s][(o.h1a8 >> diagShiftH1A8[s]) & 255];
+}
+#endif
 
 // The part of the hash key that the castling rights and the en-passant file
 // contribute for a castleStat value.
