@@ -437,8 +437,10 @@ int countNotInCheck(const Position& pos, int king) {
     const Bitboard pawns = white ? pos.wPawn : pos.bPawn;
     const Bitboard pinnable = mayBePinned(pos, king, own, enemyUnion);
     auto pinLine = [&](int f) { return pinLineTargets(pos, f, king, enemyUnion, enemy); };
-    auto pawnMoves = [&](Bitboard moves) {
-        return bitCount(moves) + 3 * bitCount(moves & lastRank);
+    // Three more for each pawn move that reaches the last rank (rare).
+    auto promotions = [&](Bitboard a, Bitboard b, Bitboard c) {
+        if (!((a | b | c) & lastRank)) return 0;
+        return 3 * (bitCount(a & lastRank) + bitCount(b & lastRank) + bitCount(c & lastRank));
     };
 
     // The king: squares no enemy piece attacks, an enemy pawn included.
@@ -449,30 +451,26 @@ int countNotInCheck(const Position& pos, int king) {
     int count = bitCount(pieceAttacks[king] & ~own & ~enemyUnion & ~pawnReach);
 
     // Knights, bishops, rooks and queens.
-    forEachSquare(own & ~pawns & ~squareMask[king], [&](int f) {
-        Bitboard targets = pieceAttacks[f] & ~own;
-        if (pinnable & squareMask[f]) targets &= pinLine(f);
-        count += bitCount(targets);
-    });
+    const Bitboard pieces = own & ~pawns & ~squareMask[king];
+    forEachSquare(pieces & ~pinnable, [&](int f) { count += bitCount(pieceAttacks[f] & ~own); });
+    forEachSquare(pieces & pinnable,
+                  [&](int f) { count += bitCount(pieceAttacks[f] & ~own & pinLine(f)); });
 
-    // Pawns that cannot be pinned, all at once: captures, single and double steps.
+    // Pawns that cannot be pinned, all at once. A capture lands on an enemy
+    // piece and a step on an empty square, so a capture set and a step set
+    // never share a square and are counted together.
     const Bitboard free = pawns & ~pinnable;
-    if (white) {
-        const Bitboard single = (free >> 8) & empty;
-        count += pawnMoves(((free & ~A_FILE) >> 9) & enemies) +
-                 pawnMoves(((free & ~H_FILE) >> 7) & enemies) + pawnMoves(single) +
-                 bitCount(((single & RANK_3) >> 8) & empty);
-    } else {
-        const Bitboard single = (free << 8) & empty;
-        count += pawnMoves(((free & ~A_FILE) << 7) & enemies) +
-                 pawnMoves(((free & ~H_FILE) << 9) & enemies) + pawnMoves(single) +
-                 bitCount(((single & RANK_6) << 8) & empty);
-    }
+    const Bitboard single = (white ? free >> 8 : free << 8) & empty;
+    const Bitboard twice = (white ? (single & RANK_3) >> 8 : (single & RANK_6) << 8) & empty;
+    const Bitboard left = (white ? (free & ~A_FILE) >> 9 : (free & ~A_FILE) << 7) & enemies;
+    const Bitboard right = (white ? (free & ~H_FILE) >> 7 : (free & ~H_FILE) << 9) & enemies;
+    count += bitCount(left | single) + bitCount(right | twice) + promotions(left, right, single);
     // Pawns that may be pinned, one by one.
     forEachSquare(pawns & pinnable, [&](int f) {
-        const Bitboard single = (white ? squareMask[f] >> 8 : squareMask[f] << 8) & empty;
-        const Bitboard twice = (white ? (single & RANK_3) >> 8 : (single & RANK_6) << 8) & empty;
-        count += pawnMoves(((pieceAttacks[f] & enemies) | single | twice) & pinLine(f));
+        const Bitboard step = (white ? squareMask[f] >> 8 : squareMask[f] << 8) & empty;
+        const Bitboard jump = (white ? (step & RANK_3) >> 8 : (step & RANK_6) << 8) & empty;
+        const Bitboard moves = ((pieceAttacks[f] & enemies) | step | jump) & pinLine(f);
+        count += bitCount(moves) + promotions(moves, 0, 0);
     });
 
     // En passant: the pawns beside the square passed over, each on the board
