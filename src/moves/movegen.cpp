@@ -422,10 +422,59 @@ int genLegalMoves(const Position& pos, Move* list) {
 
 namespace {
 
+// The sum of the population counts of several sets. Without a count
+// instruction, each set's bits are counted per byte (on a 32-bit target the
+// two halves share the bytes) and the byte counts added up over the sets,
+// with one sum of the bytes at the end instead of one per set. The sets
+// counted here are moves of a list that cannot fill, at most 249 in all, so
+// no byte and no partial sum of the final sum passes 255.
+class BitTally {
+#if defined(SKARVEL_SCAN_32) && !defined(__POPCNT__)
+    uint32_t bytes = 0;
+
+   public:
+    void add(Bitboard x) {
+        auto nibbles = [](uint32_t v) {
+            v = v - ((v >> 1) & 0x55555555u);
+            return (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+        };
+        const uint32_t v = nibbles(uint32_t(x)) + nibbles(uint32_t(x >> 32));
+        bytes += (v & 0x0F0F0F0Fu) + ((v >> 4) & 0x0F0F0F0Fu);
+    }
+    int total() const {
+        return int((bytes * 0x01010101u) >> 24);
+    }
+#elif !defined(__POPCNT__)
+    uint64_t bytes = 0;
+
+   public:
+    void add(Bitboard x) {
+        x = x - ((x >> 1) & 0x5555555555555555ULL);
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        bytes += (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    }
+    int total() const {
+        return int((bytes * 0x0101010101010101ULL) >> 56);
+    }
+#else
+    int sum = 0;
+
+   public:
+    void add(Bitboard x) {
+        sum += bitCount(x);
+    }
+    int total() const {
+        return sum;
+    }
+#endif
+};
+
 // The number of legal moves of a side to move that is not in check (the
 // moves of movesNotInCheck), counted by sets: the same tests, one per piece
 // and not one per move. A pawn reaching the last rank counts four times.
-int countNotInCheck(const Position& pos, int king) {
+// Its one caller is the hot end of perft: kept inline there, where GCC's
+// size limits would otherwise make it a call.
+__attribute__((always_inline)) inline int countNotInCheck(const Position& pos, int king) {
     const bool white = pos.onMove == 0;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
     const int enemy = white ? BLACK_BIT : 0;
@@ -448,13 +497,14 @@ int countNotInCheck(const Position& pos, int king) {
     const Bitboard pawnReach = white
                                    ? ((enemyPawns & ~A_FILE) << 7) | ((enemyPawns & ~H_FILE) << 9)
                                    : ((enemyPawns & ~A_FILE) >> 9) | ((enemyPawns & ~H_FILE) >> 7);
-    int count = bitCount(pieceAttacks[king] & ~own & ~enemyUnion & ~pawnReach);
+    BitTally moves;
+    moves.add(pieceAttacks[king] & ~own & ~enemyUnion & ~pawnReach);
 
     // Knights, bishops, rooks and queens.
     const Bitboard pieces = own & ~pawns & ~squareMask[king];
-    forEachSquare(pieces & ~pinnable, [&](int f) { count += bitCount(pieceAttacks[f] & ~own); });
+    forEachSquare(pieces & ~pinnable, [&](int f) { moves.add(pieceAttacks[f] & ~own); });
     forEachSquare(pieces & pinnable,
-                  [&](int f) { count += bitCount(pieceAttacks[f] & ~own & pinLine(f)); });
+                  [&](int f) { moves.add(pieceAttacks[f] & ~own & pinLine(f)); });
 
     // Pawns that cannot be pinned, all at once. A capture lands on an enemy
     // piece and a step on an empty square, so a capture set and a step set
@@ -464,13 +514,16 @@ int countNotInCheck(const Position& pos, int king) {
     const Bitboard twice = (white ? (single & RANK_3) >> 8 : (single & RANK_6) << 8) & empty;
     const Bitboard left = (white ? (free & ~A_FILE) >> 9 : (free & ~A_FILE) << 7) & enemies;
     const Bitboard right = (white ? (free & ~H_FILE) >> 7 : (free & ~H_FILE) << 9) & enemies;
-    count += bitCount(left | single) + bitCount(right | twice) + promotions(left, right, single);
+    moves.add(left | single);
+    moves.add(right | twice);
+    int count = promotions(left, right, single);
     // Pawns that may be pinned, one by one.
     forEachSquare(pawns & pinnable, [&](int f) {
         const Bitboard step = (white ? squareMask[f] >> 8 : squareMask[f] << 8) & empty;
         const Bitboard jump = (white ? (step & RANK_3) >> 8 : (step & RANK_6) << 8) & empty;
-        const Bitboard moves = ((pieceAttacks[f] & enemies) | step | jump) & pinLine(f);
-        count += bitCount(moves) + promotions(moves, 0, 0);
+        const Bitboard targets = ((pieceAttacks[f] & enemies) | step | jump) & pinLine(f);
+        moves.add(targets);
+        count += promotions(targets, 0, 0);
     });
 
     // En passant: the pawns beside the square passed over, each on the board
@@ -495,7 +548,7 @@ int countNotInCheck(const Position& pos, int king) {
     for (Move* m = castlings; m < found.at; ++m)
         count += moveFrom(*m) == king ? kingStepSafe(pos, moveTo(*m), white, enemyUnion)
                                       : !pinnedMoveIllegal(pos, *m, king, enemyUnion, enemy);
-    return count;
+    return count + moves.total();
 }
 
 }  // namespace
