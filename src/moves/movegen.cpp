@@ -2,6 +2,9 @@
 // board order, and the legal subset of them.
 #include <cstdlib>
 #include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "moves/moves.h"
 #include "moves/moves_internal.h"
@@ -423,26 +426,26 @@ int genLegalMoves(const Position& pos, Move* list) {
 namespace {
 
 // The sum of the population counts of several sets. Without a count
-// instruction, each set's bits are counted per byte (on a 32-bit target the
-// two halves share the bytes) and the byte counts added up over the sets,
-// with one sum of the bytes at the end instead of one per set. The sets
-// counted here are moves of a list that cannot fill, at most 249 in all, so
-// no byte and no partial sum of the final sum passes 255.
+// instruction, each set's bits are counted per byte and the byte counts added
+// up over the sets, with one sum of the bytes at the end instead of one per
+// set. A 32-bit target does that 64-bit arithmetic in an SSE2 register, where
+// one instruction (psadbw) sums the bytes. The sets counted here are moves of
+// a list that cannot fill, at most 249 in all, so no byte and no partial sum
+// of the final sum passes 255.
 class BitTally {
-#if defined(SKARVEL_SCAN_32) && !defined(__POPCNT__)
-    uint32_t bytes = 0;
+#if defined(SKARVEL_SCAN_32) && !defined(__POPCNT__) && defined(__SSE2__)
+    __m128i bytes = _mm_setzero_si128();
 
    public:
     void add(Bitboard x) {
-        auto nibbles = [](uint32_t v) {
-            v = v - ((v >> 1) & 0x55555555u);
-            return (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-        };
-        const uint32_t v = nibbles(uint32_t(x)) + nibbles(uint32_t(x >> 32));
-        bytes += (v & 0x0F0F0F0Fu) + ((v >> 4) & 0x0F0F0F0Fu);
+        const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&x));
+        v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
+        v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
+        bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4));
     }
     int total() const {
-        return int((bytes * 0x01010101u) >> 24);
+        return _mm_cvtsi128_si32(_mm_sad_epu8(bytes, _mm_setzero_si128()));
     }
 #elif !defined(__POPCNT__)
     uint64_t bytes = 0;
