@@ -49,9 +49,21 @@ inline Bitboard spread(Bitboard pieces, Attacks attacks) {
     return all;
 }
 
-// Pawn attacks land in the pawn's entry: each target t of a pawn on t - shift.
-inline void creditPawns(Bitboard targets, int shift) {
-    forEachSquare(targets, [=](int t) { pieceAttacks[t - shift] |= squareMask[t]; });
+// The squares `shift` squares on from those of a set (a square s becomes s + shift).
+inline Bitboard shifted(Bitboard set, int shift) {
+    return shift > 0 ? set >> shift : set << -shift;
+}
+
+// Pawn attacks land in the pawn's entry, which is assigned whole (no entry is
+// read back): a pawn on f attacks f + shift1 when that square is in targets1
+// and f + shift2 when it is in targets2. Returns the pawns credited.
+inline Bitboard creditPawns(Bitboard targets1, int shift1, Bitboard targets2, int shift2) {
+    const Bitboard pawns = shifted(targets1, -shift1) | shifted(targets2, -shift2);
+    forEachSquare(pawns, [=](int f) {
+        pieceAttacks[f] = (shifted(squareMask[f], shift1) & targets1) |
+                          (shifted(squareMask[f], shift2) & targets2);
+    });
+    return pawns;
 }
 
 }  // namespace
@@ -93,11 +105,7 @@ void computeAttacks(const Position& pos) {
     const Bitboard up7 = ((pos.wPawn & ~H_FILE) >> 7) & whiteTargets;
     const Bitboard down7 = ((pos.bPawn & ~A_FILE) << 7) & blackTargets;
     const Bitboard down9 = ((pos.bPawn & ~H_FILE) << 9) & blackTargets;
-    creditPawns(up9, 9);
-    creditPawns(up7, 7);
-    creditPawns(down7, -7);
-    creditPawns(down9, -9);
-    written = assigned | (up9 << 9) | (up7 << 7) | (down7 >> 7) | (down9 >> 9);
+    written = assigned | creditPawns(up9, 9, up7, 7) | creditPawns(down7, -7, down9, -9);
 
     wAttacks = white | up9 | up7;
     bAttacks = black | down7 | down9;

@@ -274,8 +274,7 @@ inline bool kingStepSafe(const Position& pos, int t, bool white, Bitboard enemyU
 // The own pieces that may be pinned: attacked, and the first piece met on a
 // line from their king (the king's queen look-up finds exactly those).
 inline Bitboard mayBePinned(const Position& pos, int king, Bitboard own, Bitboard enemyUnion) {
-    const LineOccupancies lines = lineOccupancies(pos.wPieces | pos.bPieces, pos.occupiedL90,
-                                                  pos.occupiedA1H8, pos.occupiedH1A8);
+    const LineOccupancies lines = lineOccupancies(pos);
     return enemyUnion & own & (rookLookup(king, lines) | bishopLookup(king, lines));
 }
 
@@ -439,7 +438,8 @@ class BitTally {
    public:
     void add(Bitboard x) {
         const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
-        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&x));
+        __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(uint32_t(x))),
+                                       _mm_cvtsi32_si128(int(uint32_t(x >> 32))));
         v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
         v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
         bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4));

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/position.h"
 #include "moves/moves.h"
@@ -28,6 +31,31 @@ struct LineOccupancies {
 };
 inline LineOccupancies lineOccupancies(Bitboard occ, Bitboard l90, Bitboard a1h8, Bitboard h1a8) {
     return {occ, l90, a1h8, h1a8, 0};
+}
+// The occupancies of a position. A 32-bit target copies them through SSE2
+// registers with 128-bit loads of neighbouring fields (the two colours, the
+// two diagonal arrangements, the rotated one and what follows it). GCC would
+// otherwise store a union made in a register as two halves and read it back
+// whole, a load the processor cannot take from the two stores (it waits for
+// them to reach the cache).
+inline LineOccupancies lineOccupancies(const Position& p) {
+#if defined(SKARVEL_SCAN_32) && defined(__SSE2__)
+    auto load = [&p](size_t field) {
+        return _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(&p) + field));
+    };
+    LineOccupancies o;
+    const __m128i colours = load(offsetof(Position, wPieces));  // bPieces follows
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&o.plain),
+                     _mm_or_si128(colours, _mm_srli_si128(colours, 8)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&o.l90), load(offsetof(Position, occupiedL90)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&o.a1h8),  // h1a8 follows, in both records
+                     load(offsetof(Position, occupiedA1H8)));
+    o.spare = 0;
+    return o;
+#else
+    return lineOccupancies(p.wPieces | p.bPieces, p.occupiedL90, p.occupiedA1H8, p.occupiedH1A8);
+#endif
 }
 
 #if defined(SKARVEL_SCAN_32) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
