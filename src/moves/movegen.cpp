@@ -438,6 +438,8 @@ class BitTally {
    public:
     void add(Bitboard x) {
         const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+        // Put together from the halves in registers: GCC would otherwise store
+        // the halves and load them whole, which the processor cannot forward.
         __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(uint32_t(x))),
                                        _mm_cvtsi32_si128(int(uint32_t(x >> 32))));
         v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
