@@ -76,8 +76,7 @@ void computeAttacks(const Position& pos) {
                               pos.bKnight | pos.bKing | pos.bBishop | pos.bRook | pos.bQueen;
     forEachSquare(written & ~assigned, [](int s) { pieceAttacks[s] = 0; });
     const Bitboard occ = pos.wPieces | pos.bPieces;
-    const LineOccupancies lines =
-        lineOccupancies(occ, pos.occupiedL90, pos.occupiedA1H8, pos.occupiedH1A8);
+    const LineOccupancies lines = lineOccupancies(pos);
 
     auto knight = [](int s) { return knightAttacks[s]; };
     auto king = [](int s) { return kingAttacks[s]; };
