@@ -435,16 +435,27 @@ class BitTally {
 #if defined(SKARVEL_SCAN_32) && !defined(__POPCNT__) && defined(__SSE2__)
     __m128i bytes = _mm_setzero_si128();
 
-   public:
-    void add(Bitboard x) {
+    // Put together from the halves in registers: GCC would otherwise store
+    // the halves and load them whole, which the processor cannot forward.
+    static __m128i fromHalves(Bitboard x) {
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(uint32_t(x))),
+                                  _mm_cvtsi32_si128(int(uint32_t(x >> 32))));
+    }
+    void addVector(__m128i v) {
         const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
-        // Put together from the halves in registers: GCC would otherwise store
-        // the halves and load them whole, which the processor cannot forward.
-        __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(uint32_t(x))),
-                                       _mm_cvtsi32_si128(int(uint32_t(x >> 32))));
         v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
         v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
         bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4));
+    }
+
+   public:
+    void add(Bitboard x) {
+        addVector(fromHalves(x));
+    }
+    // The set in memory, loaded whole (it was stored whole), and the mask.
+    void addMasked(const Bitboard& set, Bitboard mask) {
+        addVector(_mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&set)),
+                                fromHalves(mask)));
     }
     int total() const {
         return _mm_cvtsi128_si32(_mm_sad_epu8(bytes, _mm_setzero_si128()));
@@ -458,6 +469,9 @@ class BitTally {
         x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
         bytes += (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     }
+    void addMasked(const Bitboard& set, Bitboard mask) {
+        add(set & mask);
+    }
     int total() const {
         return int((bytes * 0x0101010101010101ULL) >> 56);
     }
@@ -467,6 +481,9 @@ class BitTally {
    public:
     void add(Bitboard x) {
         sum += bitCount(x);
+    }
+    void addMasked(const Bitboard& set, Bitboard mask) {
+        add(set & mask);
     }
     int total() const {
         return sum;
@@ -507,7 +524,7 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
 
     // Knights, bishops, rooks and queens.
     const Bitboard pieces = own & ~pawns & ~squareMask[king];
-    forEachSquare(pieces & ~pinnable, [&](int f) { moves.add(pieceAttacks[f] & ~own); });
+    forEachSquare(pieces & ~pinnable, [&](int f) { moves.addMasked(pieceAttacks[f], ~own); });
     forEachSquare(pieces & pinnable,
                   [&](int f) { moves.add(pieceAttacks[f] & ~own & pinLine(f)); });
 
