@@ -115,29 +115,32 @@ inline bool pawnAttacked(const Position& pos, int t, bool white) {
            (file != 7 && t - 7 >= 0 && pos.mailbox[t - 7] == W_PAWN);
 }
 
+// The squares from each square to the edge of the board in each of the eight
+// directions of the lines (rows -9, -8, -7, -1, +1, +7, +8, +9).
+Bitboard lineRays[8][64];
+constexpr int8_t rayRowOf[19] = {0, 1,  2,  -1, -1, -1, -1, -1, 3, -1,
+                                 4, -1, -1, -1, -1, -1, 5,  6,  7};
+
 // The squares a piece on f may move to without leaving its king to an enemy
 // slider: every square, unless the enemy attacks the piece, it stands on a free
 // line from its king and the first piece beyond it on that line is an enemy
 // slider of that line's kind; then only the line from the king to that pinner,
-// the pinner included.
+// the pinner included. The piece's own look-up along that kind of line, cut
+// to the ray beyond it, reaches the first piece there.
 Bitboard pinLineTargets(const Position& pos, int f, int king, Bitboard enemyUnion, int enemy) {
     constexpr Bitboard ANYWHERE = ~Bitboard(0);
     if (!(enemyUnion & squareMask[f])) return ANYWHERE;
     const int d = direction[king][f];
     if (d == 0 || (between[king][f] & (pos.wPieces | pos.bPieces))) return ANYWHERE;
     const bool diagonal = d == 7 || d == -7 || d == 9 || d == -9;
-    Bitboard line = between[king][f];
-    for (int s = f + d; s >= 0 && s <= 63; s += d) {
-        if ((d == 1 || d == -1) && rankOf(s) != rankOf(f)) return ANYWHERE;
-        if (diagonal && abs(rankOf(s - d) - rankOf(s)) != 1) return ANYWHERE;
-        line |= squareMask[s];
-        const int code = pos.mailbox[s];
-        if (code == EMPTY) continue;
-        const bool pins = code == (W_QUEEN | enemy) || (code == (W_BISHOP | enemy) && diagonal) ||
-                          (code == (W_ROOK | enemy) && !diagonal);
-        return pins ? line : ANYWHERE;
-    }
-    return ANYWHERE;
+    const LineOccupancies lines = lineOccupancies(pos);
+    const Bitboard beyond =
+        (diagonal ? bishopLookup(f, lines) : rookLookup(f, lines)) & lineRays[rayRowOf[d + 9]][f];
+    const bool black = enemy != 0;
+    const Bitboard pinners =
+        (black ? pos.bQueen : pos.wQueen) |
+        (diagonal ? (black ? pos.bBishop : pos.wBishop) : (black ? pos.bRook : pos.wRook));
+    return (beyond & pinners) ? between[king][f] | beyond : ANYWHERE;
 }
 
 bool pinnedMoveIllegal(const Position& pos, Move m, int king, Bitboard enemyUnion, int enemy) {
@@ -250,6 +253,16 @@ struct AllMoves {
 };
 
 }  // namespace
+
+void initLineRays() {
+    constexpr int steps[8] = {-9, -8, -7, -1, 1, 7, 8, 9};
+    for (int row = 0; row < 8; ++row)
+        for (int f = 0; f < 64; ++f) {
+            lineRays[row][f] = 0;
+            for (int s = 0; s < 64; ++s)
+                if (direction[f][s] == steps[row]) lineRays[row][f] |= squareMask[s];
+        }
+}
 
 int genPseudoMoves(const Position& pos, Move* list) {
     ++mgnodes;

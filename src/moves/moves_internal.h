@@ -97,6 +97,9 @@ inline Bitboard bishopLookup(int s, const LineOccupancies& o) {
 }
 #endif
 
+// Fills the rays of the pin test from the board's line tables (initMoveTables).
+void initLineRays();
+
 // The part of the hash key that the castling rights and the en-passant file
 // contribute for a castleStat value.
 inline uint64_t statusKeyOf(uint32_t castleStat) {
