@@ -127,24 +127,28 @@ constexpr int8_t rayRowOf[19] = {0, 1,  2,  -1, -1, -1, -1, -1, 3, -1,
 // slider of that line's kind; then only the line from the king to that pinner,
 // the pinner included. The piece's own look-up along that kind of line, cut
 // to the ray beyond it, reaches the first piece there.
-Bitboard pinLineTargets(const Position& pos, int f, int king, Bitboard enemyUnion, int enemy) {
+// The enemy and its attacks are those of the side not to move: the maps are
+// read here, not passed, since a 32-bit target would pass a 64-bit value on
+// the stack in two halves and read it back whole, a load the processor cannot
+// forward from the two stores.
+Bitboard pinLineTargets(const Position& pos, int f, int king) {
     constexpr Bitboard ANYWHERE = ~Bitboard(0);
-    if (!(enemyUnion & squareMask[f])) return ANYWHERE;
+    const bool black = pos.onMove == 0;  // the enemy's colour
+    if (!((black ? bAttacks : wAttacks) & squareMask[f])) return ANYWHERE;
     const int d = direction[king][f];
     if (d == 0 || (between[king][f] & (pos.wPieces | pos.bPieces))) return ANYWHERE;
     const bool diagonal = d == 7 || d == -7 || d == 9 || d == -9;
     const LineOccupancies lines = lineOccupancies(pos);
     const Bitboard beyond =
         (diagonal ? bishopLookup(f, lines) : rookLookup(f, lines)) & lineRays[rayRowOf[d + 9]][f];
-    const bool black = enemy != 0;
     const Bitboard pinners =
         (black ? pos.bQueen : pos.wQueen) |
         (diagonal ? (black ? pos.bBishop : pos.wBishop) : (black ? pos.bRook : pos.wRook));
     return (beyond & pinners) ? between[king][f] | beyond : ANYWHERE;
 }
 
-bool pinnedMoveIllegal(const Position& pos, Move m, int king, Bitboard enemyUnion, int enemy) {
-    return !(pinLineTargets(pos, moveFrom(m), king, enemyUnion, enemy) & squareMask[moveTo(m)]);
+bool pinnedMoveIllegal(const Position& pos, Move m, int king) {
+    return !(pinLineTargets(pos, moveFrom(m), king) & squareMask[moveTo(m)]);
 }
 
 // An en-passant capture takes two pawns off one rank (or the captured pawn off
@@ -298,14 +302,13 @@ template <bool CapturesOnly, typename Sink>
 inline void movesNotInCheck(const Position& pos, Sink& out, int king) {
     const bool white = pos.onMove == 0;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
-    const int enemy = white ? BLACK_BIT : 0;
     const Bitboard own = white ? pos.wPieces : pos.bPieces;
     const Bitboard pinnable = mayBePinned(pos, king, own, enemyUnion);
     const Bitboard epPawns = (pos.castleStat & 128) ? (white ? pos.wPawn : pos.bPawn) : 0;
     auto legal = [&](Move m) {
         if (moveFrom(m) == king) return kingStepSafe(pos, moveTo(m), white, enemyUnion);
         if (isEnPassant(pos, m)) return !epExposesKing(pos, m, king, white);
-        return !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+        return !pinnedMoveIllegal(pos, m, king);
     };
     generateMoves<CapturesOnly>(pos, out, pinnable | epPawns | squareMask[king], legal);
 }
@@ -357,7 +360,7 @@ int legalMoves(const Position& pos, Move* list, int king) {
             else if (isEnPassant(pos, m))
                 legal = !epExposesKing(pos, m, king, white);
             else
-                legal = !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+                legal = !pinnedMoveIllegal(pos, m, king);
             list[kept] = m;
             kept += legal;
         }
@@ -374,10 +377,10 @@ int legalMoves(const Position& pos, Move* list, int king) {
                 if (legal && t - king == -line) legal = pos.mailbox[king + line] == enemyPawn;
             } else if (t == c ||
                        (direction[king][t] != 0 && direction[king][t] == direction[t][c])) {
-                legal = !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+                legal = !pinnedMoveIllegal(pos, m, king);
             } else if ((movePiece(m) & 15) == W_PAWN && moveCaptured(m) == EMPTY &&
                        c == (white ? t - 8 : t + 8)) {
-                legal = !pinnedMoveIllegal(pos, m, king, enemyUnion, enemy);
+                legal = !pinnedMoveIllegal(pos, m, king);
             } else {
                 legal = false;
             }
@@ -512,7 +515,6 @@ class BitTally {
 __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, int king) {
     const bool white = pos.onMove == 0;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
-    const int enemy = white ? BLACK_BIT : 0;
     const Bitboard occ = pos.wPieces | pos.bPieces;
     const Bitboard own = white ? pos.wPieces : pos.bPieces;
     const Bitboard enemies = occ & ~own;
@@ -520,7 +522,7 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
     const Bitboard lastRank = white ? RANK_8 : RANK_1;
     const Bitboard pawns = white ? pos.wPawn : pos.bPawn;
     const Bitboard pinnable = mayBePinned(pos, king, own, enemyUnion);
-    auto pinLine = [&](int f) { return pinLineTargets(pos, f, king, enemyUnion, enemy); };
+    auto pinLine = [&](int f) { return pinLineTargets(pos, f, king); };
     // Three more for each pawn move that reaches the last rank (rare).
     auto promotions = [&](Bitboard a, Bitboard b, Bitboard c) {
         if (!((a | b | c) & lastRank)) return 0;
@@ -582,7 +584,7 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
     genCastling(pos, found, white);
     for (Move* m = castlings; m < found.at; ++m)
         count += moveFrom(*m) == king ? kingStepSafe(pos, moveTo(*m), white, enemyUnion)
-                                      : !pinnedMoveIllegal(pos, *m, king, enemyUnion, enemy);
+                                      : !pinnedMoveIllegal(pos, *m, king);
     return count + moves.total();
 }
 
