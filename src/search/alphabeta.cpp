@@ -2,6 +2,7 @@
 // tenths of a ply, a transposition table, a null move and fractional extensions.
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "moves/moves.h"
@@ -41,10 +42,27 @@ inline bool pawnTouchesKing(const Position& pos) {
     return false;
 }
 
+// How many records of the history hold a key of each slot (the low bits of
+// the key), for the records before the node under search: a key whose slot no
+// earlier record shares cannot repeat, and most nodes are told so with one
+// look-up. The root fills it; every move the full-width search makes and takes
+// back adds its record and takes it off again.
+constexpr uint32_t KEY_SLOTS = 2048;
+uint16_t keysInSlot[KEY_SLOTS];
+
+inline uint32_t keySlot(uint64_t key) {
+    return uint32_t(key) & (KEY_SLOTS - 1);
+}
+
 // The repetition of any earlier position of the game or of the line is a draw.
 inline bool repeatsEarlierPosition(const Position& pos) {
     const uint64_t key = pos.hashkey;
     const int last = pos.gamePly - 2;
+    if (last < 0) return false;
+    // The record of the move that led here is no earlier position; after a
+    // null move its key is not the node's own.
+    const uint32_t slot = keySlot(key);
+    if (keysInSlot[slot] == (keySlot(moveHistory[last + 1].key) == slot)) return false;
     int i = 0;
     // A repetition is rare, so nearly every call reads the whole history:
     // four records a step with one branch for the four.
@@ -101,6 +119,11 @@ void reportRootImprovement(int score, const PvLine& line) {
 
 }  // namespace
 
+void countHistoryKeys(const Position& pos) {
+    memset(keysInSlot, 0, sizeof keysInSlot);
+    for (int i = 0; i < pos.gamePly; ++i) ++keysInSlot[keySlot(moveHistory[i].key)];
+}
+
 int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLine& line) {
     const bool root = depth >= rootDepth;
 
@@ -146,6 +169,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         }
         list[n] = 0;
         best = ROOT_BEST;
+        countHistoryKeys(pos);
         computeAttacks(pos);
         inCheckHere = sideToMoveAttacked(pos);
     } else {
@@ -208,6 +232,8 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
             traceSearchError('S', depth, pos, played);
             return 0;
         }
+        const uint32_t madeSlot = keySlot(moveHistory[pos.gamePly - 1].key);
+        ++keysInSlot[madeSlot];
 
         int extension = 0;
         if (moveCaptured(played)) extension += CAPTURE_EXTENSION;
@@ -220,6 +246,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         --killerPly;
 
         unmakeMove(pos, m);
+        --keysInSlot[madeSlot];
         if (pos.hashkey != key) {
             printf("Hashing problem: was %" PRIX64 " now %" PRIX64 "\n", key, pos.hashkey);
             displayBoard(pos, 0);

@@ -49,6 +49,10 @@ inline void prefetchEntry(uint64_t key) {
 #endif
 }
 
+// Counts the keys of the game history before pos for the repetition test. The
+// root does it; a search started below the root must call it first.
+void countHistoryKeys(const Position& pos);
+
 // Quiescence of a position whose static score (evaluate with this depth) is
 // already known.
 int quiesceFrom(Position& pos, int depth, int alpha, int beta, int stand);
