@@ -1,8 +1,12 @@
 // The full-width node: a fail-hard alpha-beta over legal moves with depths in
 // tenths of a ply, a transposition table, a null move and fractional extensions.
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "eval/eval.h"
 #include "moves/moves.h"
@@ -24,6 +28,9 @@ constexpr int KILLER_SCORE = 4900000;
 constexpr int SPECIAL_SCORE = 4500000;
 constexpr int CAPTURE_SCORE = 4000000;
 constexpr Move FROM_TO_BITS = (Move(63) << 16) | (Move(63) << 5);
+
+// Places after the last score that placeBest may read, holding INT_MIN.
+constexpr int SCORE_PADDING = 3;
 
 constexpr int ROOT_BEST = 299;  // no root move has raised alpha yet
 constexpr int MAX_MOVES = 250;
@@ -89,16 +96,36 @@ int orderScore(Move m, Move hashMove, Move killer) {
 inline void placeBest(Move* list, int* score, int i, int n) {
     Move held = list[i];
     int heldScore = score[i];
-    for (int k = i + 1; k < n; ++k) {
-        if (score[k] > heldScore) {
-            const Move m = list[k];
-            const int s = score[k];
-            list[k] = held;
-            score[k] = heldScore;
-            held = m;
-            heldScore = s;
+    int k = i + 1;
+    const auto exchange = [&] {
+        const Move m = list[k];
+        const int s = score[k];
+        list[k] = held;
+        score[k] = heldScore;
+        held = m;
+        heldScore = s;
+    };
+#if defined(__SSE2__)
+    // Four scores compared at once: most groups hold none above the held one,
+    // and a group that does is entered at its first such score, so the
+    // exchanges are those of the one-by-one pass. The scores end in
+    // SCORE_PADDING places that no score is below.
+    while (k < n) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(score + k));
+        const int above =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(four, _mm_set1_epi32(heldScore))));
+        if (above == 0) {
+            k += 4;
+            continue;
         }
+        k += __builtin_ctz(unsigned(above));
+        exchange();
+        ++k;
     }
+#else
+    for (; k < n; ++k)
+        if (score[k] > heldScore) exchange();
+#endif
     list[i] = held;
     score[i] = heldScore;
 }
@@ -158,7 +185,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     }
 
     Move list[MOVE_LIST_SIZE];
-    int score[MOVE_LIST_SIZE];
+    int score[MOVE_LIST_SIZE + SCORE_PADDING];
     int n = 0;
     int best;
     bool inCheckHere;
@@ -192,6 +219,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     if (!root) {
         const Move killer = killerPly < KILLER_SLOTS ? killers[killerPly] : 0;
         for (int i = 0; i < n; ++i) score[i] = orderScore(list[i], hashMove, killer);
+        for (int i = 0; i < SCORE_PADDING; ++i) score[n + i] = INT_MIN;
     }
 
     PvLine childLine;
