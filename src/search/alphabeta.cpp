@@ -83,12 +83,14 @@ inline bool repeatsEarlierPosition(const Position& pos) {
     return false;
 }
 
+// Every rule is worked out and the first that applies wins, in selections
+// rather than branches: which rule applies to a move is hard to foresee.
 int orderScore(Move m, Move hashMove, Move killer) {
-    if (m == hashMove) return HASH_MOVE_SCORE;
-    if (killer && ((m ^ killer) & FROM_TO_BITS) == 0) return KILLER_SCORE;
-    if (moveCaptured(m)) return CAPTURE_SCORE + 2 * moveCaptured(m) - movePiece(m);
-    if (moveSpecial(m)) return SPECIAL_SCORE + moveSpecial(m);
-    return int(history[moveFrom(m)][moveTo(m)]);
+    int score = int(history[moveFrom(m)][moveTo(m)]);
+    score = moveSpecial(m) ? SPECIAL_SCORE + moveSpecial(m) : score;
+    score = moveCaptured(m) ? CAPTURE_SCORE + 2 * moveCaptured(m) - movePiece(m) : score;
+    score = (killer != 0) & (((m ^ killer) & FROM_TO_BITS) == 0) ? KILLER_SCORE : score;
+    return m == hashMove ? HASH_MOVE_SCORE : score;
 }
 
 // One pass of the exchange sort by descending score: every later move that
@@ -263,10 +265,9 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         const uint32_t madeSlot = keySlot(moveHistory[pos.gamePly - 1].key);
         ++keysInSlot[madeSlot];
 
-        int extension = 0;
-        if (moveCaptured(played)) extension += CAPTURE_EXTENSION;
-        if (inCheckHere) extension += CHECK_EXTENSION;
-        if (movenum == 0 && n == 1) extension += SINGLE_REPLY_EXTENSION;
+        int extension = (moveCaptured(played) != 0) * CAPTURE_EXTENSION +
+                        inCheckHere * CHECK_EXTENSION +
+                        ((movenum == 0) & (n == 1)) * SINGLE_REPLY_EXTENSION;
         if (extension >= PLY) extension = MAX_EXTENSION;
 
         ++killerPly;
