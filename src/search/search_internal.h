@@ -34,8 +34,16 @@ inline uint64_t multiplyHigh(uint64_t a, uint64_t b) {
 // The key as an unsigned 64-bit number modulo the number of home slots. The
 // estimated quotient falls short by at most two, which the loop makes good.
 inline uint64_t homeSlot(uint64_t key) {
+#if SIZE_MAX > UINT32_MAX
     const uint64_t slots = uint64_t(ttEntries);
     uint64_t rest = key - multiplyHigh(key, ttReciprocal) * slots;
+#else
+    // A 32-bit address space: the table's bytes fit it, so there are fewer than
+    // 2^28 entries and the rest, below three times that, follows from the low
+    // 32 bits of the key and of the quotient.
+    const uint32_t slots = uint32_t(ttEntries);
+    uint32_t rest = uint32_t(key) - uint32_t(multiplyHigh(key, ttReciprocal)) * slots;
+#endif
     while (rest >= slots) rest -= slots;
     return rest;
 }
