@@ -48,12 +48,22 @@ inline uint64_t homeSlot(uint64_t key) {
     return rest;
 }
 
+// The bucket the last prefetch asked for, with its key: the probe that follows
+// finds it without working the home slot out again. A new or freed table
+// clears it.
+struct BucketAhead {
+    uint64_t key;
+    TTEntry* bucket;  // nullptr: none
+};
+extern BucketAhead bucketAhead;
+
 // Asks the memory for the table bucket of a position about to be probed.
 inline void prefetchEntry(uint64_t key) {
+    if (!trantable) return;
+    TTEntry* bucket = trantable + homeSlot(key);
+    bucketAhead = {key, bucket};
 #if defined(__GNUC__)
-    if (trantable) __builtin_prefetch(trantable + homeSlot(key));
-#else
-    (void)key;
+    __builtin_prefetch(bucket);
 #endif
 }
 
