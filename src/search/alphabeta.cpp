@@ -85,6 +85,18 @@ inline bool repeatsEarlierPosition(const Position& pos) {
 
 // Every rule is worked out and the first that applies wins, in selections
 // rather than branches: which rule applies to a move is hard to foresee.
+// The key a move most likely leads to: right for every ordinary move or capture
+// that keeps the castling rights and is no double step. It only asks the memory
+// for a table bucket early, so a wrong guess costs nothing but the fetch.
+inline uint64_t likelyKeyAfter(const Position& pos, Move m) {
+    const int p = movePiece(m), x = moveCaptured(m), t = moveTo(m);
+    if (p >= 24 || x >= 24) return pos.hashkey;
+    uint64_t key =
+        pos.hashkey ^ sideKey ^ pieceKeys[p][moveFrom(m)] ^ pieceKeys[p][t] ^ pieceKeys[x][t];
+    if (pos.castleStat & 128) key ^= epKey[(pos.castleStat >> 4) & 7];
+    return key;
+}
+
 int orderScore(Move m, Move hashMove, Move killer) {
     int score = int(history[moveFrom(m)][moveTo(m)]);
     score = moveSpecial(m) ? SPECIAL_SCORE + moveSpecial(m) : score;
@@ -186,6 +198,17 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         return quiesceFrom(pos, depth, alpha, beta, stand);
     }
 
+    // Children above the horizon probe the table as soon as they start, with
+    // nothing to do while their bucket comes from memory: the buckets of the
+    // null move's and the hash move's children, the first to be searched, are
+    // asked for while the moves are generated and ordered.
+    const bool childrenProbeAtOnce = depth - PLY > HORIZON;
+    if (childrenProbeAtOnce && !root) {
+        if (nullFlag == 0 && depth - NULL_MOVE_REDUCTION > HORIZON)
+            prefetchEntry(pos.hashkey ^ sideKey);
+        if (hashMove) prefetchEntry(likelyKeyAfter(pos, hashMove));
+    }
+
     Move list[MOVE_LIST_SIZE];
     int score[MOVE_LIST_SIZE + SCORE_PADDING];
     int n = 0;
@@ -248,10 +271,24 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
 
     int hashf = BOUND_UPPER;
     int movenum = 0;
+    int sorted = 0;  // places before this one hold their final moves
     for (; movenum < n; ++movenum) {
         // The exchange sort fills each place just before its move is searched,
-        // so a cutoff spares sorting the rest.
-        if (!root) placeBest(list, score, movenum, n);
+        // so a cutoff spares sorting the rest. Once the first move has failed
+        // to cut, the node is likely to search them all: where the children
+        // probe at once, the next place is filled one move early and its
+        // child's bucket asked for during this move's search.
+        if (!root) {
+            if (movenum >= sorted) {
+                placeBest(list, score, movenum, n);
+                sorted = movenum + 1;
+            }
+            if (childrenProbeAtOnce && movenum >= 1 && movenum + 1 < n) {
+                placeBest(list, score, movenum + 1, n);
+                sorted = movenum + 2;
+                prefetchEntry(likelyKeyAfter(pos, list[movenum + 1]));
+            }
+        }
         Move& m = list[movenum];
         const Move played = m;
         if (root) rootMoveNumber = movenum;
