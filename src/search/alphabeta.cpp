@@ -1,7 +1,12 @@
 // The full-width node: a fail-hard alpha-beta over legal moves with depths in
 // tenths of a ply, a transposition table, a null move and fractional extensions.
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "eval/eval.h"
 #include "moves/moves.h"
@@ -24,6 +29,9 @@ constexpr int SPECIAL_SCORE = 4500000;
 constexpr int CAPTURE_SCORE = 4000000;
 constexpr Move FROM_TO_BITS = (Move(63) << 16) | (Move(63) << 5);
 
+// Places after the last score that placeBest may read, holding INT_MIN.
+constexpr int SCORE_PADDING = 3;
+
 constexpr int ROOT_BEST = 299;  // no root move has raised alpha yet
 constexpr int MAX_MOVES = 250;
 
@@ -41,10 +49,27 @@ inline bool pawnTouchesKing(const Position& pos) {
     return false;
 }
 
+// How many records of the history hold a key of each slot (the low bits of
+// the key), for the records before the node under search: a key whose slot no
+// earlier record shares cannot repeat, and most nodes are told so with one
+// look-up. The root fills it; every move the full-width search makes and takes
+// back adds its record and takes it off again.
+constexpr uint32_t KEY_SLOTS = 2048;
+uint16_t keysInSlot[KEY_SLOTS];
+
+inline uint32_t keySlot(uint64_t key) {
+    return uint32_t(key) & (KEY_SLOTS - 1);
+}
+
 // The repetition of any earlier position of the game or of the line is a draw.
 inline bool repeatsEarlierPosition(const Position& pos) {
     const uint64_t key = pos.hashkey;
     const int last = pos.gamePly - 2;
+    if (last < 0) return false;
+    // The record of the move that led here is no earlier position; after a
+    // null move its key is not the node's own.
+    const uint32_t slot = keySlot(key);
+    if (keysInSlot[slot] == (keySlot(moveHistory[last + 1].key) == slot)) return false;
     int i = 0;
     // A repetition is rare, so nearly every call reads the whole history:
     // four records a step with one branch for the four.
@@ -58,12 +83,26 @@ inline bool repeatsEarlierPosition(const Position& pos) {
     return false;
 }
 
+// Every rule is worked out and the first that applies wins, in selections
+// rather than branches: which rule applies to a move is hard to foresee.
+// The key a move most likely leads to: right for every ordinary move or capture
+// that keeps the castling rights and is no double step. It only asks the memory
+// for a table bucket early, so a wrong guess costs nothing but the fetch.
+inline uint64_t likelyKeyAfter(const Position& pos, Move m) {
+    const int p = movePiece(m), x = moveCaptured(m), t = moveTo(m);
+    if (p >= 24 || x >= 24) return pos.hashkey;
+    uint64_t key =
+        pos.hashkey ^ sideKey ^ pieceKeys[p][moveFrom(m)] ^ pieceKeys[p][t] ^ pieceKeys[x][t];
+    if (pos.castleStat & 128) key ^= epKey[(pos.castleStat >> 4) & 7];
+    return key;
+}
+
 int orderScore(Move m, Move hashMove, Move killer) {
-    if (m == hashMove) return HASH_MOVE_SCORE;
-    if (killer && ((m ^ killer) & FROM_TO_BITS) == 0) return KILLER_SCORE;
-    if (moveCaptured(m)) return CAPTURE_SCORE + 2 * moveCaptured(m) - movePiece(m);
-    if (moveSpecial(m)) return SPECIAL_SCORE + moveSpecial(m);
-    return int(history[moveFrom(m)][moveTo(m)]);
+    int score = int(history[moveFrom(m)][moveTo(m)]);
+    score = moveSpecial(m) ? SPECIAL_SCORE + moveSpecial(m) : score;
+    score = moveCaptured(m) ? CAPTURE_SCORE + 2 * moveCaptured(m) - movePiece(m) : score;
+    score = (killer != 0) & (((m ^ killer) & FROM_TO_BITS) == 0) ? KILLER_SCORE : score;
+    return m == hashMove ? HASH_MOVE_SCORE : score;
 }
 
 // One pass of the exchange sort by descending score: every later move that
@@ -71,16 +110,36 @@ int orderScore(Move m, Move hashMove, Move killer) {
 inline void placeBest(Move* list, int* score, int i, int n) {
     Move held = list[i];
     int heldScore = score[i];
-    for (int k = i + 1; k < n; ++k) {
-        if (score[k] > heldScore) {
-            const Move m = list[k];
-            const int s = score[k];
-            list[k] = held;
-            score[k] = heldScore;
-            held = m;
-            heldScore = s;
+    int k = i + 1;
+    const auto exchange = [&] {
+        const Move m = list[k];
+        const int s = score[k];
+        list[k] = held;
+        score[k] = heldScore;
+        held = m;
+        heldScore = s;
+    };
+#if defined(__SSE2__)
+    // Four scores compared at once: most groups hold none above the held one,
+    // and a group that does is entered at its first such score, so the
+    // exchanges are those of the one-by-one pass. The scores end in
+    // SCORE_PADDING places that no score is below.
+    while (k < n) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(score + k));
+        const int above =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(four, _mm_set1_epi32(heldScore))));
+        if (above == 0) {
+            k += 4;
+            continue;
         }
+        k += __builtin_ctz(unsigned(above));
+        exchange();
+        ++k;
     }
+#else
+    for (; k < n; ++k)
+        if (score[k] > heldScore) exchange();
+#endif
     list[i] = held;
     score[i] = heldScore;
 }
@@ -100,6 +159,11 @@ void reportRootImprovement(int score, const PvLine& line) {
 }
 
 }  // namespace
+
+void countHistoryKeys(const Position& pos) {
+    memset(keysInSlot, 0, sizeof keysInSlot);
+    for (int i = 0; i < pos.gamePly; ++i) ++keysInSlot[keySlot(moveHistory[i].key)];
+}
 
 int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLine& line) {
     const bool root = depth >= rootDepth;
@@ -134,8 +198,19 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         return quiesceFrom(pos, depth, alpha, beta, stand);
     }
 
+    // Children above the horizon probe the table as soon as they start, with
+    // nothing to do while their bucket comes from memory: the buckets of the
+    // null move's and the hash move's children, the first to be searched, are
+    // asked for while the moves are generated and ordered.
+    const bool childrenProbeAtOnce = depth - PLY > HORIZON;
+    if (childrenProbeAtOnce && !root) {
+        if (nullFlag == 0 && depth - NULL_MOVE_REDUCTION > HORIZON)
+            prefetchEntry(pos.hashkey ^ sideKey);
+        if (hashMove) prefetchEntry(likelyKeyAfter(pos, hashMove));
+    }
+
     Move list[MOVE_LIST_SIZE];
-    int score[MOVE_LIST_SIZE];
+    int score[MOVE_LIST_SIZE + SCORE_PADDING];
     int n = 0;
     int best;
     bool inCheckHere;
@@ -146,6 +221,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         }
         list[n] = 0;
         best = ROOT_BEST;
+        countHistoryKeys(pos);
         computeAttacks(pos);
         inCheckHere = sideToMoveAttacked(pos);
     } else {
@@ -168,6 +244,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     if (!root) {
         const Move killer = killerPly < KILLER_SLOTS ? killers[killerPly] : 0;
         for (int i = 0; i < n; ++i) score[i] = orderScore(list[i], hashMove, killer);
+        for (int i = 0; i < SCORE_PADDING; ++i) score[n + i] = INT_MIN;
     }
 
     PvLine childLine;
@@ -194,10 +271,24 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
 
     int hashf = BOUND_UPPER;
     int movenum = 0;
+    int sorted = 0;  // places before this one hold their final moves
     for (; movenum < n; ++movenum) {
         // The exchange sort fills each place just before its move is searched,
-        // so a cutoff spares sorting the rest.
-        if (!root) placeBest(list, score, movenum, n);
+        // so a cutoff spares sorting the rest. Once the first move has failed
+        // to cut, the node is likely to search them all: where the children
+        // probe at once, the next place is filled one move early and its
+        // child's bucket asked for during this move's search.
+        if (!root) {
+            if (movenum >= sorted) {
+                placeBest(list, score, movenum, n);
+                sorted = movenum + 1;
+            }
+            if (childrenProbeAtOnce && movenum >= 1 && movenum + 1 < n) {
+                placeBest(list, score, movenum + 1, n);
+                sorted = movenum + 2;
+                prefetchEntry(likelyKeyAfter(pos, list[movenum + 1]));
+            }
+        }
         Move& m = list[movenum];
         const Move played = m;
         if (root) rootMoveNumber = movenum;
@@ -208,11 +299,12 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
             traceSearchError('S', depth, pos, played);
             return 0;
         }
+        const uint32_t madeSlot = keySlot(moveHistory[pos.gamePly - 1].key);
+        ++keysInSlot[madeSlot];
 
-        int extension = 0;
-        if (moveCaptured(played)) extension += CAPTURE_EXTENSION;
-        if (inCheckHere) extension += CHECK_EXTENSION;
-        if (movenum == 0 && n == 1) extension += SINGLE_REPLY_EXTENSION;
+        int extension = (moveCaptured(played) != 0) * CAPTURE_EXTENSION +
+                        inCheckHere * CHECK_EXTENSION +
+                        ((movenum == 0) & (n == 1)) * SINGLE_REPLY_EXTENSION;
         if (extension >= PLY) extension = MAX_EXTENSION;
 
         ++killerPly;
@@ -220,6 +312,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         --killerPly;
 
         unmakeMove(pos, m);
+        --keysInSlot[madeSlot];
         if (pos.hashkey != key) {
             printf("Hashing problem: was %" PRIX64 " now %" PRIX64 "\n", key, pos.hashkey);
             displayBoard(pos, 0);

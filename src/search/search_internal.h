@@ -34,20 +34,42 @@ inline uint64_t multiplyHigh(uint64_t a, uint64_t b) {
 // The key as an unsigned 64-bit number modulo the number of home slots. The
 // estimated quotient falls short by at most two, which the loop makes good.
 inline uint64_t homeSlot(uint64_t key) {
+#if SIZE_MAX > UINT32_MAX
     const uint64_t slots = uint64_t(ttEntries);
     uint64_t rest = key - multiplyHigh(key, ttReciprocal) * slots;
+#else
+    // A 32-bit address space: the table's bytes fit it, so there are fewer than
+    // 2^28 entries and the rest, below three times that, follows from the low
+    // 32 bits of the key and of the quotient.
+    const uint32_t slots = uint32_t(ttEntries);
+    uint32_t rest = uint32_t(key) - uint32_t(multiplyHigh(key, ttReciprocal)) * slots;
+#endif
     while (rest >= slots) rest -= slots;
     return rest;
 }
 
+// The bucket the last prefetch asked for, with its key: the probe that follows
+// finds it without working the home slot out again. A new or freed table
+// clears it.
+struct BucketAhead {
+    uint64_t key;
+    TTEntry* bucket;  // nullptr: none
+};
+extern BucketAhead bucketAhead;
+
 // Asks the memory for the table bucket of a position about to be probed.
 inline void prefetchEntry(uint64_t key) {
+    if (!trantable) return;
+    TTEntry* bucket = trantable + homeSlot(key);
+    bucketAhead = {key, bucket};
 #if defined(__GNUC__)
-    if (trantable) __builtin_prefetch(trantable + homeSlot(key));
-#else
-    (void)key;
+    __builtin_prefetch(bucket);
 #endif
 }
+
+// Counts the keys of the game history before pos for the repetition test. The
+// root does it; a search started below the root must call it first.
+void countHistoryKeys(const Position& pos);
 
 // Quiescence of a position whose static score (evaluate with this depth) is
 // already known.

@@ -15,6 +15,7 @@ int64_t ttEntries = 0;
 uint32_t history[64][64];
 Move killers[100];
 uint64_t ttReciprocal = 0;
+BucketAhead bucketAhead = {0, nullptr};
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr uint32_t HISTORY_LIMIT = 4222333;
 inline TTEntry* bucketOf(uint64_t key) {
     // A bucket starts at a home slot and may reach into the spare entries.
     assert(int64_t(homeSlot(key)) + BUCKET <= ttEntries + SPARE_ENTRIES);
+    if (bucketAhead.bucket && bucketAhead.key == key) return bucketAhead.bucket;
     return trantable + homeSlot(key);
 }
 
@@ -58,6 +60,7 @@ bool resizeTable(int64_t entries) {
     freeTable();
     trantable = table;
     ttEntries = entries;
+    bucketAhead.bucket = nullptr;
     ttReciprocal = UINT64_MAX / uint64_t(entries);
     return true;
 }
@@ -66,6 +69,7 @@ void freeTable() {
     freeLargeBlock(trantable);
     trantable = nullptr;
     ttEntries = 0;
+    bucketAhead.bucket = nullptr;
 }
 
 void clearTables() {

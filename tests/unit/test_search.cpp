@@ -22,11 +22,13 @@ class Search : public SearchTest {
         for (int i = 0; i <= n; ++i) rootMoves[i] = list[i];
         bestRoot = 0;
     }
-    // A search below the root: rootDepth 40 and a node two plies down.
+    // A search below the root: rootDepth 40 and a node two plies down. The
+    // history's keys are counted as the root would have counted them.
     static int nodeScore(const Position& start, int alpha, int beta, PvLine* out = nullptr) {
         Position pos = start;
         PvLine line{};
         rootDepth = 40;
+        countHistoryKeys(pos);
         const int score = alphaBeta(pos, 20, alpha, beta, 0, line);
         if (out) *out = line;
         return score;

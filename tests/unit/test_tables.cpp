@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "search/search_internal.h"
 #include "search_fixture.h"
 
 namespace {
@@ -37,6 +38,17 @@ TEST_F(Tables, BucketAtTheLastHomeSlotRunsIntoTheSpareEntries) {
         EXPECT_EQ(r.hashMove, Move(100 + k));
     }
     EXPECT_FALSE(probeTable(keyAt(home, 4), 0, -1000, 1000).hit);
+}
+
+TEST_F(Tables, ABucketFetchedBeforeANewTableIsSoughtInTheNewOne) {
+    // The key's home slot is 5 in the old table and 4 in the new one.
+    const uint64_t key = keyAt(5, 1);
+    prefetchEntry(key);
+    ASSERT_TRUE(allocateTable(ENTRIES + 1));
+    clearTables();
+    storeEntry(key, 40, 0, 7, 0);
+    EXPECT_EQ(trantable[4].key, key);
+    EXPECT_TRUE(probeTable(key, 40, -1000, 1000).hit);
 }
 
 TEST_F(Tables, ReplacementTakesTheShallowestEarliestEntry) {
