@@ -103,7 +103,7 @@ FenFaults readFen(const char* text, Position& pos) {
     int savedPly = pos.gamePly;
     memset(&pos, 0, sizeof pos);
     pos.gamePly = savedPly;
-    pos.onMove = 2;
+    pos.onMove = NO_SIDE;  // until the side field names one
     pos.wKingSquare = NO_KING;
     pos.bKingSquare = NO_KING;
 

@@ -69,7 +69,7 @@ int quiesceFrom(Position& pos, int depth, int alpha, int beta, int stand) {
             traceSearchError('Q', depth, pos, played);
             return 0;
         }
-        const int value = -quiesce(pos, depth - 10, -beta, -alpha);
+        const int value = -quiesce(pos, depth - PLY, -beta, -alpha);
         unmakeMove(pos, list[i]);
         if (searchError) {
             traceSearchError('R', depth, pos, played);

@@ -30,7 +30,7 @@ void cmdStatusUpdate(const CommandLine&) {
     const double elapsed = running ? elapsedSince(startTime) : searchSeconds;
     const int index = running ? rootMoveNumber : bestRoot;
     const int left = running && index < total ? total - index : 0;
-    printf("stat01: %d %" PRIu64 " %d %d %d", int(elapsed * 100), uint64_t(nodes), rootDepth / 10,
+    printf("stat01: %d %" PRIu64 " %d %d %d", int(elapsed * 100), uint64_t(nodes), rootDepth / PLY,
            left, total);
     if (index >= 0 && index < total) {
         char text[6];

@@ -168,14 +168,8 @@ void carryOut(const std::string& whole) {
 
 Words splitWords(const std::string& line) {
     Words words;
-    size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && isWhiteSpace(line[at])) ++at;
-        size_t end = at;
-        while (end < line.size() && !isWhiteSpace(line[end])) ++end;
-        if (end > at) words.push_back(line.substr(at, end - at));
-        at = end;
-    }
+    for (TextWord w = wordAt(line.c_str(), 0); w.length > 0; w = wordAt(w.start + w.length, 0))
+        words.emplace_back(w.start, size_t(w.length));
     return words;
 }
 
