@@ -315,8 +315,12 @@ TEST(Robustness, BooksTheEngineCannotOrCanHardlyRead) {
 TEST(Robustness, ToolRunsStopOnQuitAndQuestionButNotAtTheEndOfInput) {
     std::string junk;
     for (int i = 0; i < 300000; ++i) junk += "junk\n";
-    std::string games;
-    for (int i = 0; i < 20000; ++i) games += "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6 1-0\n";
+    // A conversion is quick: a stopped one needs far more games than the run
+    // can finish while the stop is on its way; the one left to its end does not.
+    const std::string game = "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6 1-0\n";
+    std::string games, shortGames;
+    for (int i = 0; i < 300000; ++i) games += game;
+    for (int i = 0; i < 20000; ++i) shortGames += game;
     const struct {
         std::string command;
         std::string stop;  // "" closes the input instead
@@ -327,12 +331,12 @@ TEST(Robustness, ToolRunsStopOnQuitAndQuestionButNotAtTheEndOfInput) {
         {"book games.pgn", "quit", ""},
         {"book games.pgn", "?", ""},
         {"epdscore junk.epd 1", "", "Done EPD\n"},
-        {"book games.pgn", "", ""},
+        {"book short.pgn", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command + " / " + c.stop);
         EngineProcess engine(EngineFiles{
-            {"Skarvel.rc", "book off\nhash 1\n"}, {"junk.epd", junk}, {"games.pgn", games}});
+            {"Skarvel.rc", "book off\nhash 1\n"}, {"junk.epd", junk}, {"games.pgn", games}, {"short.pgn", shortGames}});
         startEngineIdle(engine);
         engine.send(c.command);
         engine.drain(0.3);
@@ -367,7 +371,7 @@ TEST(Robustness, ToolRunsStopOnQuitAndQuestionButNotAtTheEndOfInput) {
             EXPECT_GT(records, 0u);
             EXPECT_LT(countOf(engine.output(), "\njunk\n"), 300000u);
         } else {
-            EXPECT_LT(countOf(engine.output(), "white won/"), 20000u);
+            EXPECT_LT(countOf(engine.output(), "white won/"), 300000u);
         }
     }
 }
