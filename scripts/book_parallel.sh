@@ -38,7 +38,10 @@ for ((k = 0; k < jobs; k++)); do
   part=$(printf 'part%04d.txt' "$((k + 1))")
   first=$((k * total / jobs))
   count=$(((k + 1) * total / jobs - first))
-  tail -c +$((first * record + 1)) "$book" | head -c $((count * record)) > "$work/$part"
+  # Read straight from the file: a pipe into head would end its writer with
+  # SIGPIPE once the part is cut before the book's last 64 KB.
+  dd if="$book" of="$work/$part" bs="$record" skip="$first" count="$count" \
+    iflag=fullblock status=none
   parts+=("$part")
 done
 

@@ -147,22 +147,31 @@ class ParallelRuns(unittest.TestCase):
                 self.assertEqual(self.files(), before | {"suites/s.epd.ban"})
 
     def test_book_parts_join_into_the_single_process_upgrade(self):
-        for options in (["-j", "4"], ["-j", "2", "--sshlogin", ":"],
-                        ["-j", "3", "--sshlogin", "fakehost"]):
-            with self.subTest(options=options):
-                self.write("books/lines.txt", BOOK)
+        with open(os.path.join(ROOT, "book", "skarvel_book.txt")) as f:
+            shipped = f.read()
+        cases = [
+            # book, depth, options
+            (BOOK, "3", ["-j", "4"]),
+            (BOOK, "3", ["-j", "2", "--sshlogin", ":"]),
+            (BOOK, "3", ["-j", "3", "--sshlogin", "fakehost"]),
+            # parts that end more than a pipe's buffer before the book's end
+            (shipped, "1", ["-j", "3"]),
+        ]
+        for book, depth, options in cases:
+            with self.subTest(lines=book.count("\n"), options=options):
+                self.write("books/lines.txt", book)
                 self.write("Skarvel.rc", "book books/lines.txt\nhash 1\n")
-                engine_session(self.dir, ["sd 3", "upgrade"], "finished book upgrade.")
+                engine_session(self.dir, ["sd " + depth, "upgrade"], "finished book upgrade.")
                 single = self.read("books/lines.txt.upg.txt")
-                self.assertEqual(len(single), len(BOOK) + 7 * BOOK.count("\n"))
+                self.assertEqual(len(single), len(book) + 7 * book.count("\n"))
                 os.remove(os.path.join(self.dir, "books/lines.txt.upg.txt"))
 
-                run = self.script("book_parallel.sh", "books/lines.txt", "--depth", "3", *options)
+                run = self.script("book_parallel.sh", "books/lines.txt", "--depth", depth, *options)
                 self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
                 self.assertEqual(self.read("books/lines.txt.upg.txt"), single)
-                self.assertIn("book lines: 9 of 9 finished", run.stderr)
-                self.assertEqual(self.read("books/lines.txt"), BOOK)
-
+                self.assertIn("book lines: %d of %d finished" % ((book.count("\n"),) * 2),
+                              run.stderr)
+                self.assertEqual(self.read("books/lines.txt"), book)
 
 if __name__ == "__main__":
     unittest.main()
