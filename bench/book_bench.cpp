@@ -60,8 +60,11 @@ int main(int argc, char** argv) {
     const bool shuffled = argc > 2 && std::string(argv[2]) == "shuffled";
     if (shuffled) std::shuffle(lines.begin(), lines.end(), random);
 
-    char dir[] = "/tmp/skarvel-book-bench-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/skarvel-book-bench-XXXXXX";
+    std::vector<char> dir(pattern.begin(), pattern.end());
+    dir.push_back(0);
+    if (!mkdtemp(dir.data()) || chdir(dir.data()) != 0) return 1;
     FILE* out = fopen("bench_book.txt", "wb");
     if (!out) return 1;
     for (const std::string& line : lines) fputs(line.c_str(), out);
@@ -112,6 +115,6 @@ int main(int argc, char** argv) {
     closeBook();
     unlink("bench_book.txt");
     chdir("/");
-    rmdir(dir);
+    rmdir(dir.data());
     return same ? 0 : 1;
 }
