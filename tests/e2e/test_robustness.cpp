@@ -335,8 +335,10 @@ TEST(Robustness, ToolRunsStopOnQuitAndQuestionButNotAtTheEndOfInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command + " / " + c.stop);
-        EngineProcess engine(EngineFiles{
-            {"Skarvel.rc", "book off\nhash 1\n"}, {"junk.epd", junk}, {"games.pgn", games}, {"short.pgn", shortGames}});
+        EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"},
+                                         {"junk.epd", junk},
+                                         {"games.pgn", games},
+                                         {"short.pgn", shortGames}});
         startEngineIdle(engine);
         engine.send(c.command);
         engine.drain(0.3);
