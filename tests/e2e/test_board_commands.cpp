@@ -54,7 +54,7 @@ TEST(BoardCommands, SetboardOfTheStartPositionPrintsTheDisplay) {
 
 TEST(BoardCommands, DisplayAfterSetboardShowsTheNewPosition) {
     EngineProcess engine;
-    std::string out = converse(engine, "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\n");
+    std::string out = converse(engine, "setboard 4k3/8/8/8/8/8/4P3/4K3 b - -\nd\n");
     EXPECT_NE(out.find("FEN: 4k3/8/8/8/8/8/4P3/4K3 b - -\nfrom bitboards:\n"), std::string::npos)
         << out;
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
