@@ -107,9 +107,6 @@ TEST(Uci, BeforeTheSwitchUciWordsAreUnknownToTheXboardSide) {
     quitEngineCleanly(engine);
 }
 
-// Positions and the move the search must give: castling is the king's move,
-// promotions carry a lower-case letter, the moves after "moves" are played,
-// and an illegal one leaves the position before it.
 // A GUI may switch in the middle of an xboard analysis: it ends, and from the
 // handshake on only what the protocol asks for is answered.
 TEST(Uci, TheSwitchDuringAnXboardAnalysisEndsIt) {
@@ -130,6 +127,9 @@ TEST(Uci, TheSwitchDuringAnXboardAnalysisEndsIt) {
     quitEngineCleanly(engine);
 }
 
+// Positions and the move the search must give: castling is the king's move,
+// promotions carry a lower-case letter, the moves after "moves" are played,
+// and an illegal one leaves the position before it.
 TEST(Uci, PositionsAndMovesInLongAlgebraicNotation) {
     struct Case {
         std::vector<std::string> send;

@@ -34,8 +34,9 @@ int hashMegabytes();  // the size of the table now
 void setOption(const std::string& line);
 
 // ---- The position ----
-// The legal move of pos whose long algebraic text is text (castling as the
-// king's move, a lower-case promotion letter); 0 when none.
+// position startpos|fen FEN [moves ...]: the game from that position, each
+// move in long algebraic text (castling as the king's move, a lower-case
+// promotion letter); an illegal move leaves the position before it.
 void setPosition(const Words& words);
 
 // ---- go ----
