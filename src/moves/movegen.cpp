@@ -118,6 +118,11 @@ inline bool pawnAttacked(const Position& pos, int t, bool white) {
 // The squares from each square to the edge of the board in each of the eight
 // directions of the lines (rows -9, -8, -7, -1, +1, +7, +8, +9).
 Bitboard lineRays[8][64];
+// The squares of each square's rank and file, and of its two diagonals.
+struct LineKinds {
+    Bitboard straight, diagonal;
+};
+LineKinds lineKinds[64];
 constexpr int8_t rayRowOf[19] = {0, 1,  2,  -1, -1, -1, -1, -1, 3, -1,
                                  4, -1, -1, -1, -1, -1, 5,  6,  7};
 
@@ -266,6 +271,10 @@ void initLineRays() {
             for (int s = 0; s < 64; ++s)
                 if (direction[f][s] == steps[row]) lineRays[row][f] |= squareMask[s];
         }
+    for (int f = 0; f < 64; ++f) {
+        lineKinds[f].straight = lineRays[1][f] | lineRays[3][f] | lineRays[4][f] | lineRays[6][f];
+        lineKinds[f].diagonal = lineRays[0][f] | lineRays[2][f] | lineRays[5][f] | lineRays[7][f];
+    }
 }
 
 int genPseudoMoves(const Position& pos, Move* list) {
@@ -508,8 +517,10 @@ class BitTally {
 };
 
 // The number of legal moves of a side to move that is not in check (the
-// moves of movesNotInCheck), counted by sets: the same tests, one per piece
-// and not one per move. A pawn reaching the last rank counts four times.
+// moves of movesNotInCheck), counted by sets and not move by move: pins are
+// found once from the enemy's sliders on the king's lines, instead of a test
+// of each piece that may be pinned. A pawn reaching the last rank counts four
+// times.
 // Its one caller is the hot end of perft: kept inline there, where GCC's
 // size limits would otherwise make it a call.
 __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, int king) {
@@ -521,8 +532,6 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
     const Bitboard empty = ~occ;
     const Bitboard lastRank = white ? RANK_8 : RANK_1;
     const Bitboard pawns = white ? pos.wPawn : pos.bPawn;
-    const Bitboard pinnable = mayBePinned(pos, king, own, enemyUnion);
-    auto pinLine = [&](int f) { return pinLineTargets(pos, f, king); };
     // Three more for each pawn move that reaches the last rank (rare).
     auto promotions = [&](Bitboard a, Bitboard b, Bitboard c) {
         if (!((a | b | c) & lastRank)) return 0;
@@ -536,32 +545,48 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
                                    : ((enemyPawns & ~A_FILE) >> 9) | ((enemyPawns & ~H_FILE) >> 7);
     BitTally moves;
     moves.add(pieceAttacks[king] & ~own & ~enemyUnion & ~pawnReach);
+    int count = 0;
 
-    // Knights, bishops, rooks and queens.
-    const Bitboard pieces = own & ~pawns & ~squareMask[king];
-    forEachSquare(pieces & ~pinnable, [&](int f) { moves.addMasked(pieceAttacks[f], ~own); });
-    forEachSquare(pieces & pinnable,
-                  [&](int f) { moves.add(pieceAttacks[f] & ~own & pinLine(f)); });
+    // Pinned pieces, found from the enemy sliders on the king's lines: one
+    // own piece and nothing else between slider and king. Such a piece keeps
+    // to that line, the slider's square included. A pawn's steps and
+    // captures are tested there, a piece's targets (a knight has none there).
+    const Bitboard straight = white ? pos.bRook | pos.bQueen : pos.wRook | pos.wQueen;
+    const Bitboard diagonal = white ? pos.bBishop | pos.bQueen : pos.wBishop | pos.wQueen;
+    const LineKinds& lines = lineKinds[king];
+    Bitboard pinned = 0;
+    forEachSquare((lines.straight & straight) | (lines.diagonal & diagonal), [&](int s) {
+        const Bitboard blockers = between[king][s] & occ;
+        if (!(blockers & own) || (blockers & (blockers - 1))) return;
+        pinned |= blockers;
+        const Bitboard line = between[king][s] | squareMask[s];
+        const int f = highestSquare(blockers);
+        if (blockers & pawns) {
+            const Bitboard step = (white ? blockers >> 8 : blockers << 8) & empty;
+            const Bitboard jump = (white ? (step & RANK_3) >> 8 : (step & RANK_6) << 8) & empty;
+            const Bitboard targets = ((pieceAttacks[f] & enemies) | step | jump) & line;
+            moves.add(targets);
+            count += promotions(targets, 0, 0);
+        } else {
+            moves.add(pieceAttacks[f] & line);
+        }
+    });
 
-    // Pawns that cannot be pinned, all at once. A capture lands on an enemy
+    // Knights, bishops, rooks and queens that are not pinned.
+    const Bitboard pieces = own & ~pawns & ~squareMask[king] & ~pinned;
+    forEachSquare(pieces, [&](int f) { moves.addMasked(pieceAttacks[f], ~own); });
+
+    // Pawns that are not pinned, all at once. A capture lands on an enemy
     // piece and a step on an empty square, so a capture set and a step set
     // never share a square and are counted together.
-    const Bitboard free = pawns & ~pinnable;
+    const Bitboard free = pawns & ~pinned;
     const Bitboard single = (white ? free >> 8 : free << 8) & empty;
     const Bitboard twice = (white ? (single & RANK_3) >> 8 : (single & RANK_6) << 8) & empty;
     const Bitboard left = (white ? (free & ~A_FILE) >> 9 : (free & ~A_FILE) << 7) & enemies;
     const Bitboard right = (white ? (free & ~H_FILE) >> 7 : (free & ~H_FILE) << 9) & enemies;
     moves.add(left | single);
     moves.add(right | twice);
-    int count = promotions(left, right, single);
-    // Pawns that may be pinned, one by one.
-    forEachSquare(pawns & pinnable, [&](int f) {
-        const Bitboard step = (white ? squareMask[f] >> 8 : squareMask[f] << 8) & empty;
-        const Bitboard jump = (white ? (step & RANK_3) >> 8 : (step & RANK_6) << 8) & empty;
-        const Bitboard targets = ((pieceAttacks[f] & enemies) | step | jump) & pinLine(f);
-        moves.add(targets);
-        count += promotions(targets, 0, 0);
-    });
+    count += promotions(left, right, single);
 
     // En passant: the pawns beside the square passed over, each on the board
     // as it will be.

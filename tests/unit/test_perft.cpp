@@ -104,9 +104,11 @@ TEST_F(Perft, CommandPrintsTheRateOnlyForRunsLongerThanAHundredth) {
     mainBoard = fromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     const std::string quick = consoleOf([] { EXPECT_EQ(perftCommand(1), 20u); });
     EXPECT_TRUE(isSummary(quick, "perft 1: 20 nodes   ", false)) << quick;
+    // Deep enough to take far longer than a hundredth on a fast machine: the
+    // four plies below this position took about that long.
     mainBoard = fromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
-    const std::string longer = consoleOf([] { EXPECT_EQ(perftCommand(4), 4085603u); });
-    EXPECT_TRUE(isSummary(longer, "perft 4: 4085603 nodes   ", true)) << longer;
+    const std::string longer = consoleOf([] { EXPECT_EQ(perftCommand(5), 193690690u); });
+    EXPECT_TRUE(isSummary(longer, "perft 5: 193690690 nodes   ", true)) << longer;
 }
 
 TEST_F(Perft, DivideOfTheStartPositionListsTwentyMovesKnightsFirst) {
