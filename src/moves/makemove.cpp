@@ -401,7 +401,7 @@ void initMoveTables() {
     for (uint32_t v = 0; v < 256; ++v) moveTables.statusKey[v] = statusKeyOf(v);
     moveTables.sideKey = sideKey;
     fillLeanTables();
-    initLineRays();
+    initLineKinds();
 }
 
 int makeMoveSlow(Position& pos, Move& move) {

@@ -115,45 +115,44 @@ inline bool pawnAttacked(const Position& pos, int t, bool white) {
            (file != 7 && t - 7 >= 0 && pos.mailbox[t - 7] == W_PAWN);
 }
 
-// The squares from each square to the edge of the board in each of the eight
-// directions of the lines (rows -9, -8, -7, -1, +1, +7, +8, +9).
-Bitboard lineRays[8][64];
 // The squares of each square's rank and file, and of its two diagonals.
 struct LineKinds {
     Bitboard straight, diagonal;
 };
 LineKinds lineKinds[64];
-constexpr int8_t rayRowOf[19] = {0, 1,  2,  -1, -1, -1, -1, -1, 3, -1,
-                                 4, -1, -1, -1, -1, -1, 5,  6,  7};
 
-// The squares a piece on f may move to without leaving its king to an enemy
-// slider: every square, unless the enemy attacks the piece, it stands on a free
-// line from its king and the first piece beyond it on that line is an enemy
-// slider of that line's kind; then only the line from the king to that pinner,
-// the pinner included. The piece's own look-up along that kind of line, cut
-// to the ray beyond it, reaches the first piece there.
-// The enemy and its attacks are those of the side not to move: the maps are
-// read here, not passed, since a 32-bit target would pass a 64-bit value on
-// the stack in two halves and read it back whole, a load the processor cannot
-// forward from the two stores.
-Bitboard pinLineTargets(const Position& pos, int f, int king) {
-    constexpr Bitboard ANYWHERE = ~Bitboard(0);
-    const bool black = pos.onMove == 0;  // the enemy's colour
-    if (!((black ? bAttacks : wAttacks) & squareMask[f])) return ANYWHERE;
-    const int d = direction[king][f];
-    if (d == 0 || (between[king][f] & (pos.wPieces | pos.bPieces))) return ANYWHERE;
-    const bool diagonal = d == 7 || d == -7 || d == 9 || d == -9;
-    const LineOccupancies lines = lineOccupancies(pos);
-    const Bitboard beyond =
-        (diagonal ? bishopLookup(f, lines) : rookLookup(f, lines)) & lineRays[rayRowOf[d + 9]][f];
-    const Bitboard pinners =
-        (black ? pos.bQueen : pos.wQueen) |
-        (diagonal ? (black ? pos.bBishop : pos.wBishop) : (black ? pos.bRook : pos.wRook));
-    return (beyond & pinners) ? between[king][f] | beyond : ANYWHERE;
+// The own pieces pinned to their king: each stands alone between the king and
+// an enemy slider of that line's kind. onPin(f, line) hears of each with the
+// squares it may still move to, the line from the king to the pinner, the
+// pinner included.
+template <typename OnPin>
+__attribute__((always_inline)) inline Bitboard findPins(const Position& pos, int king,
+                                                        const OnPin& onPin) {
+    const bool white = pos.onMove == 0;
+    const Bitboard occ = pos.wPieces | pos.bPieces;
+    const Bitboard own = white ? pos.wPieces : pos.bPieces;
+    const Bitboard straight = white ? pos.bRook | pos.bQueen : pos.wRook | pos.wQueen;
+    const Bitboard diagonal = white ? pos.bBishop | pos.bQueen : pos.wBishop | pos.wQueen;
+    const LineKinds& lines = lineKinds[king];
+    Bitboard pinned = 0;
+    forEachSquare((lines.straight & straight) | (lines.diagonal & diagonal), [&](int s) {
+        const Bitboard blockers = between[king][s] & occ;
+        if (!(blockers & own) || (blockers & (blockers - 1))) return;
+        pinned |= blockers;
+        onPin(highestSquare(blockers), between[king][s] | squareMask[s]);
+    });
+    return pinned;
 }
 
-bool pinnedMoveIllegal(const Position& pos, Move m, int king) {
-    return !(pinLineTargets(pos, moveFrom(m), king) & squareMask[moveTo(m)]);
+inline Bitboard findPins(const Position& pos, int king) {
+    return findPins(pos, king, [](int, Bitboard) {});
+}
+
+// A pinned piece keeps to the line from its king through it: its moves that
+// stay there, up to the pinner, are those in the king's direction of it.
+inline bool keepsToPin(Bitboard pinned, Move m, int king) {
+    const int f = moveFrom(m);
+    return !(pinned & squareMask[f]) || direction[king][moveTo(m)] == direction[king][f];
 }
 
 // An en-passant capture takes two pawns off one rank (or the captured pawn off
@@ -263,17 +262,14 @@ struct AllMoves {
 
 }  // namespace
 
-void initLineRays() {
-    constexpr int steps[8] = {-9, -8, -7, -1, 1, 7, 8, 9};
-    for (int row = 0; row < 8; ++row)
-        for (int f = 0; f < 64; ++f) {
-            lineRays[row][f] = 0;
-            for (int s = 0; s < 64; ++s)
-                if (direction[f][s] == steps[row]) lineRays[row][f] |= squareMask[s];
-        }
+void initLineKinds() {
     for (int f = 0; f < 64; ++f) {
-        lineKinds[f].straight = lineRays[1][f] | lineRays[3][f] | lineRays[4][f] | lineRays[6][f];
-        lineKinds[f].diagonal = lineRays[0][f] | lineRays[2][f] | lineRays[5][f] | lineRays[7][f];
+        lineKinds[f] = LineKinds{0, 0};
+        for (int s = 0; s < 64; ++s) {
+            const int d = direction[f][s];
+            if (d == 1 || d == -1 || d == 8 || d == -8) lineKinds[f].straight |= squareMask[s];
+            if (d == 7 || d == -7 || d == 9 || d == -9) lineKinds[f].diagonal |= squareMask[s];
+        }
     }
 }
 
@@ -297,29 +293,21 @@ inline bool kingStepSafe(const Position& pos, int t, bool white, Bitboard enemyU
     return !(enemyUnion & squareMask[t]) && !pawnAttacked(pos, t, white);
 }
 
-// The own pieces that may be pinned: attacked, and the first piece met on a
-// line from their king (the king's queen look-up finds exactly those).
-inline Bitboard mayBePinned(const Position& pos, int king, Bitboard own, Bitboard enemyUnion) {
-    const LineOccupancies lines = lineOccupancies(pos);
-    return enemyUnion & own & (rookLookup(king, lines) | bishopLookup(king, lines));
-}
-
 // The moves (or only the captures) of a side to move that is not in check,
-// into out. Only king moves, en-passant captures and moves of pieces that may
-// be pinned need a test.
+// into out. Only king moves, en-passant captures and moves of pinned pieces
+// need a test.
 template <bool CapturesOnly, typename Sink>
 inline void movesNotInCheck(const Position& pos, Sink& out, int king) {
     const bool white = pos.onMove == 0;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
-    const Bitboard own = white ? pos.wPieces : pos.bPieces;
-    const Bitboard pinnable = mayBePinned(pos, king, own, enemyUnion);
+    const Bitboard pinned = findPins(pos, king);
     const Bitboard epPawns = (pos.castleStat & 128) ? (white ? pos.wPawn : pos.bPawn) : 0;
     auto legal = [&](Move m) {
         if (moveFrom(m) == king) return kingStepSafe(pos, moveTo(m), white, enemyUnion);
         if (isEnPassant(pos, m)) return !epExposesKing(pos, m, king, white);
-        return !pinnedMoveIllegal(pos, m, king);
+        return keepsToPin(pinned, m, king);
     };
-    generateMoves<CapturesOnly>(pos, out, pinnable | epPawns | squareMask[king], legal);
+    generateMoves<CapturesOnly>(pos, out, pinned | epPawns | squareMask[king], legal);
 }
 
 // The legal moves (or only the legal captures) of the side to move, on the
@@ -356,6 +344,7 @@ int legalMoves(const Position& pos, Move* list, int king) {
         }
     }
 
+    const Bitboard pinned = findPins(pos, king);
     int kept = 0;
     if (checker1 < 0) {
         // No checker found by the board scan, whose verdict rules: the rules
@@ -369,7 +358,7 @@ int legalMoves(const Position& pos, Move* list, int king) {
             else if (isEnPassant(pos, m))
                 legal = !epExposesKing(pos, m, king, white);
             else
-                legal = !pinnedMoveIllegal(pos, m, king);
+                legal = keepsToPin(pinned, m, king);
             list[kept] = m;
             kept += legal;
         }
@@ -386,10 +375,10 @@ int legalMoves(const Position& pos, Move* list, int king) {
                 if (legal && t - king == -line) legal = pos.mailbox[king + line] == enemyPawn;
             } else if (t == c ||
                        (direction[king][t] != 0 && direction[king][t] == direction[t][c])) {
-                legal = !pinnedMoveIllegal(pos, m, king);
+                legal = keepsToPin(pinned, m, king);
             } else if ((movePiece(m) & 15) == W_PAWN && moveCaptured(m) == EMPTY &&
                        c == (white ? t - 8 : t + 8)) {
-                legal = !pinnedMoveIllegal(pos, m, king);
+                legal = keepsToPin(pinned, m, king);
             } else {
                 legal = false;
             }
@@ -547,22 +536,11 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
     moves.add(pieceAttacks[king] & ~own & ~enemyUnion & ~pawnReach);
     int count = 0;
 
-    // Pinned pieces, found from the enemy sliders on the king's lines: one
-    // own piece and nothing else between slider and king. Such a piece keeps
-    // to that line, the slider's square included. A pawn's steps and
-    // captures are tested there, a piece's targets (a knight has none there).
-    const Bitboard straight = white ? pos.bRook | pos.bQueen : pos.wRook | pos.wQueen;
-    const Bitboard diagonal = white ? pos.bBishop | pos.bQueen : pos.wBishop | pos.wQueen;
-    const LineKinds& lines = lineKinds[king];
-    Bitboard pinned = 0;
-    forEachSquare((lines.straight & straight) | (lines.diagonal & diagonal), [&](int s) {
-        const Bitboard blockers = between[king][s] & occ;
-        if (!(blockers & own) || (blockers & (blockers - 1))) return;
-        pinned |= blockers;
-        const Bitboard line = between[king][s] | squareMask[s];
-        const int f = highestSquare(blockers);
-        if (blockers & pawns) {
-            const Bitboard step = (white ? blockers >> 8 : blockers << 8) & empty;
+    // Pinned pieces keep to their line: a pawn's steps and captures are
+    // tested there, a piece's targets (a knight has none there).
+    const Bitboard pinned = findPins(pos, king, [&](int f, Bitboard line) {
+        if (squareMask[f] & pawns) {
+            const Bitboard step = (white ? squareMask[f] >> 8 : squareMask[f] << 8) & empty;
             const Bitboard jump = (white ? (step & RANK_3) >> 8 : (step & RANK_6) << 8) & empty;
             const Bitboard targets = ((pieceAttacks[f] & enemies) | step | jump) & line;
             moves.add(targets);
@@ -609,7 +587,7 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
     genCastling(pos, found, white);
     for (Move* m = castlings; m < found.at; ++m)
         count += moveFrom(*m) == king ? kingStepSafe(pos, moveTo(*m), white, enemyUnion)
-                                      : !pinnedMoveIllegal(pos, *m, king);
+                                      : keepsToPin(pinned, *m, king);
     return count + moves.total();
 }
 

@@ -97,8 +97,9 @@ inline Bitboard bishopLookup(int s, const LineOccupancies& o) {
 }
 #endif
 
-// Fills the rays of the pin test from the board's line tables (initMoveTables).
-void initLineRays();
+// Fills each square's lines of either kind for the pin search, from the board's
+// direction table (initMoveTables).
+void initLineKinds();
 
 // The part of the hash key that the castling rights and the en-passant file
 // contribute for a castleStat value.
