@@ -101,6 +101,10 @@ extern const Bitboard sumDiagMask[15];
 extern Bitboard sumDiagMaskInverse[15];
 extern const Bitboard diffDiagMask[15];
 extern Bitboard diffDiagMaskInverse[15];
+// The squares where an enemy pawn takes a pawn's free path away, by the pawn's
+// square: the masks above of its rank and file, combined.
+extern Bitboard whiteFreePathStops[64];
+extern Bitboard blackFreePathStops[64];
 
 // Fills every table above and draws the hash keys, in the fixed order. Later
 // calls do nothing.

@@ -51,6 +51,8 @@ Bitboard ranksAbove[8];
 Bitboard ranksBelow[8];
 Bitboard sumDiagMaskInverse[15];
 Bitboard diffDiagMaskInverse[15];
+Bitboard whiteFreePathStops[64];
+Bitboard blackFreePathStops[64];
 
 // Pawn-structure masks by rank index + file index and rank index - file index + 7.
 const Bitboard sumDiagMask[15] = {
@@ -237,6 +239,11 @@ void buildMaskTables() {
     for (int i = 1; i < 15; ++i) {
         sumDiagMaskInverse[i] = ~sumDiagMask[i - 1];
         diffDiagMaskInverse[i] = ~diffDiagMask[i - 1];
+    }
+    for (int s = 0; s < 64; ++s) {
+        const int r = rankOf(s), f = fileOf(s);
+        whiteFreePathStops[s] = sumDiagMaskInverse[r + f] & diffDiagMaskInverse[r - f + 7];
+        blackFreePathStops[s] = sumDiagMask[r + f] & diffDiagMask[r - f + 7];
     }
 }
 

@@ -102,37 +102,16 @@ constexpr int MOBILITY_PER_SQUARE = 4;
 // More pieces than this on the board (kings and pawns counted) is a middle game.
 constexpr int MIDDLE_GAME_PIECES = 15;
 
-// The squares where an enemy pawn takes away a pawn's free path, by the pawn's
-// square: the board's pawn-structure masks of its rank and file, combined once.
-struct FreePathStops {
-    Bitboard white[64];
-    Bitboard black[64];
-};
-
-const FreePathStops& freePathStops() {
-    static const FreePathStops stops = [] {
-        initTables();  // builds the masks unless start-up already has
-        FreePathStops t{};
-        for (int s = 0; s < 64; ++s) {
-            const int r = rankOf(s), f = fileOf(s);
-            t.white[s] = sumDiagMaskInverse[r + f] & diffDiagMaskInverse[r - f + 7];
-            t.black[s] = sumDiagMask[r + f] & diffDiagMask[r - f + 7];
-        }
-        return t;
-    }();
-    return stops;
-}
-
 // The square-by-square terms of a white pawn: its square and a free path.
-inline int whitePawnTerms(const Position& pos, const FreePathStops& stops, int s) {
+inline int whitePawnTerms(const Position& pos, int s) {
     int p = pawnTable[s];
-    if ((stops.white[s] & pos.bPawn) == 0) p += FREE_PATH;
+    if ((whiteFreePathStops[s] & pos.bPawn) == 0) p += FREE_PATH;
     return p;
 }
 
-inline int blackPawnTerms(const Position& pos, const FreePathStops& stops, int s) {
+inline int blackPawnTerms(const Position& pos, int s) {
     int q = -pawnTable[63 - s];
-    if ((stops.black[s] & pos.wPawn) == 0) q -= FREE_PATH;
+    if ((blackFreePathStops[s] & pos.wPawn) == 0) q -= FREE_PATH;
     return q;
 }
 
@@ -181,9 +160,8 @@ int evaluate(const Position& pos, int depth) {
 
     // Every piece of the board by its code; empty squares add nothing.
     if (pos.wPawn | pos.bPawn) sum += pawnNeighbourTerms(pos);
-    const FreePathStops& stops = freePathStops();
-    forEachSquare(pos.wPawn, [&](int s) { sum += PAWN_VALUE + whitePawnTerms(pos, stops, s); });
-    forEachSquare(pos.bPawn, [&](int s) { sum += -PAWN_VALUE + blackPawnTerms(pos, stops, s); });
+    forEachSquare(pos.wPawn, [&](int s) { sum += PAWN_VALUE + whitePawnTerms(pos, s); });
+    forEachSquare(pos.bPawn, [&](int s) { sum += -PAWN_VALUE + blackPawnTerms(pos, s); });
     forEachSquare(pos.wKnight, [&](int s) { sum += KNIGHT_VALUE + knightTable[s]; });
     forEachSquare(pos.bKnight, [&](int s) { sum -= KNIGHT_VALUE + knightTable[63 - s]; });
     forEachSquare(pos.wBishop, [&](int s) { sum += BISHOP_VALUE + bishopTable[s]; });
