@@ -198,14 +198,12 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         return quiesceFrom(pos, depth, alpha, beta, stand);
     }
 
-    // Children above the horizon probe the table as soon as they start, with
-    // nothing to do while their bucket comes from memory: the buckets of the
-    // null move's and the hash move's children, the first to be searched, are
-    // asked for while the moves are generated and ordered.
-    const bool childrenProbeAtOnce = depth - PLY > HORIZON;
-    if (childrenProbeAtOnce && !root) {
-        if (nullFlag == 0 && depth - NULL_MOVE_REDUCTION > HORIZON)
-            prefetchEntry(pos.hashkey ^ sideKey);
+    // A child's table bucket comes from memory in about the time a horizon
+    // child takes to evaluate, and a child above the horizon probes at once:
+    // the buckets of the null move's and the hash move's children, the first
+    // to be searched, are asked for while the moves are generated and ordered.
+    if (!root) {
+        if (nullFlag == 0) prefetchEntry(pos.hashkey ^ sideKey);
         if (hashMove) prefetchEntry(likelyKeyAfter(pos, hashMove));
     }
 
@@ -274,16 +272,15 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     int sorted = 0;  // places before this one hold their final moves
     for (; movenum < n; ++movenum) {
         // The exchange sort fills each place just before its move is searched,
-        // so a cutoff spares sorting the rest. Once the first move has failed
-        // to cut, the node is likely to search them all: where the children
-        // probe at once, the next place is filled one move early and its
-        // child's bucket asked for during this move's search.
+        // so a cutoff spares sorting the rest, except that the next place is
+        // filled one move early: its child's bucket is asked for during this
+        // move's search and is there when that child probes.
         if (!root) {
             if (movenum >= sorted) {
                 placeBest(list, score, movenum, n);
                 sorted = movenum + 1;
             }
-            if (childrenProbeAtOnce && movenum >= 1 && movenum + 1 < n) {
+            if (movenum + 1 < n) {
                 placeBest(list, score, movenum + 1, n);
                 sorted = movenum + 2;
                 prefetchEntry(likelyKeyAfter(pos, list[movenum + 1]));

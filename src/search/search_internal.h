@@ -48,6 +48,9 @@ inline uint64_t homeSlot(uint64_t key) {
     return rest;
 }
 
+// A position's entry is looked for in the bucket of entries from its home slot on.
+constexpr int BUCKET_ENTRIES = 4;
+
 // The bucket the last prefetch asked for, with its key: the probe that follows
 // finds it without working the home slot out again. A new or freed table
 // clears it.
@@ -57,13 +60,18 @@ struct BucketAhead {
 };
 extern BucketAhead bucketAhead;
 
-// Asks the memory for the table bucket of a position about to be probed.
+// Asks the memory for the table bucket of a position about to be probed: every
+// cache line of it, since its four entries start at any entry of the table and
+// reach into two or three lines.
 inline void prefetchEntry(uint64_t key) {
     if (!trantable) return;
     TTEntry* bucket = trantable + homeSlot(key);
     bucketAhead = {key, bucket};
 #if defined(__GNUC__)
-    __builtin_prefetch(bucket);
+    const char* first = reinterpret_cast<const char*>(bucket);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES / 2);
+    __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES - 1);
 #endif
 }
 

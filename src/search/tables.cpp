@@ -21,14 +21,13 @@ namespace {
 
 // Entries after the last home slot, for buckets that run past it.
 constexpr int64_t SPARE_ENTRIES = 8;
-constexpr int BUCKET = 4;
 // Replacement looks for the shallowest entry below this depth.
 constexpr int REPLACE_DEPTH_BOUND = 500;
 constexpr uint32_t HISTORY_LIMIT = 4222333;
 
 inline TTEntry* bucketOf(uint64_t key) {
     // A bucket starts at a home slot and may reach into the spare entries.
-    assert(int64_t(homeSlot(key)) + BUCKET <= ttEntries + SPARE_ENTRIES);
+    assert(int64_t(homeSlot(key)) + BUCKET_ENTRIES <= ttEntries + SPARE_ENTRIES);
     if (bucketAhead.bucket && bucketAhead.key == key) return bucketAhead.bucket;
     return trantable + homeSlot(key);
 }
@@ -83,7 +82,7 @@ ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
     if (!trantable) return result;
     const TTEntry* bucket = bucketOf(key);
     const TTEntry* entry = nullptr;
-    for (int i = 0; i < BUCKET; ++i) {
+    for (int i = 0; i < BUCKET_ENTRIES; ++i) {
         if (bucket[i].key == key) {
             entry = &bucket[i];
             break;
@@ -133,7 +132,7 @@ void storeEntry(uint64_t key, int depth, int hashf, int score, Move move) {
     if (!trantable) return;
     TTEntry* bucket = bucketOf(key);
     TTEntry* slot = nullptr;
-    for (int i = 0; i < BUCKET; ++i) {
+    for (int i = 0; i < BUCKET_ENTRIES; ++i) {
         if (bucket[i].key == 0 || bucket[i].key == key) {
             slot = &bucket[i];
             break;
@@ -144,7 +143,7 @@ void storeEntry(uint64_t key, int depth, int hashf, int score, Move move) {
         // equal depths; entries of depth 500 or more only as a last resort.
         slot = &bucket[0];
         int bound = REPLACE_DEPTH_BOUND;
-        for (int i = 0; i < BUCKET; ++i) {
+        for (int i = 0; i < BUCKET_ENTRIES; ++i) {
             if (bucket[i].depth < bound) {
                 bound = bucket[i].depth;
                 slot = &bucket[i];
