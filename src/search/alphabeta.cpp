@@ -244,6 +244,14 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         for (int i = 0; i < n; ++i) score[i] = orderScore(list[i], hashMove, killer);
         for (int i = 0; i < SCORE_PADDING; ++i) score[n + i] = INT_MIN;
     }
+    // Without a hash move the first move is known once its place is filled:
+    // its child's bucket comes during the null move's search.
+    int sorted = 0;  // places before this one hold their final moves
+    if (!root && !hashMove) {
+        placeBest(list, score, 0, n);
+        sorted = 1;
+        prefetchEntry(likelyKeyAfter(pos, list[0]));
+    }
 
     PvLine childLine;
     childLine.count = 0;
@@ -269,7 +277,6 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
 
     int hashf = BOUND_UPPER;
     int movenum = 0;
-    int sorted = 0;  // places before this one hold their final moves
     for (; movenum < n; ++movenum) {
         // The exchange sort fills each place just before its move is searched,
         // so a cutoff spares sorting the rest, except that the next place is
