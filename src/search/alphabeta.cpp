@@ -202,9 +202,14 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     // child takes to evaluate, and a child above the horizon probes at once:
     // the buckets of the null move's and the hash move's children, the first
     // to be searched, are asked for while the moves are generated and ordered.
-    if (!root) {
-        if (nullFlag == 0) prefetchEntry(pos.hashkey ^ sideKey);
-        if (hashMove) prefetchEntry(likelyKeyAfter(pos, hashMove));
+    if (!root && nullFlag == 0) prefetchEntry(pos.hashkey ^ sideKey);
+    // The key the move about to be made most likely leads to, and its bucket
+    // asked for (nullptr: none asked for).
+    uint64_t askedKey = 0;
+    TTEntry* asked = nullptr;
+    if (!root && hashMove) {
+        askedKey = likelyKeyAfter(pos, hashMove);
+        asked = prefetchEntry(askedKey);
     }
 
     Move list[MOVE_LIST_SIZE];
@@ -250,7 +255,8 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     if (!root && !hashMove) {
         placeBest(list, score, 0, n);
         sorted = 1;
-        prefetchEntry(likelyKeyAfter(pos, list[0]));
+        askedKey = likelyKeyAfter(pos, list[0]);
+        asked = prefetchEntry(askedKey);
     }
 
     PvLine childLine;
@@ -277,6 +283,8 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
 
     int hashf = BOUND_UPPER;
     int movenum = 0;
+    uint64_t nextKey = 0;  // the same for the move after it
+    TTEntry* next = nullptr;
     for (; movenum < n; ++movenum) {
         // The exchange sort fills each place just before its move is searched,
         // so a cutoff spares sorting the rest, except that the next place is
@@ -290,14 +298,18 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
             if (movenum + 1 < n) {
                 placeBest(list, score, movenum + 1, n);
                 sorted = movenum + 2;
-                prefetchEntry(likelyKeyAfter(pos, list[movenum + 1]));
+                nextKey = likelyKeyAfter(pos, list[movenum + 1]);
+                next = prefetchEntry(nextKey);
             }
         }
         Move& m = list[movenum];
         const Move played = m;
         if (root) rootMoveNumber = movenum;
         makeMove(pos, m);
-        prefetchEntry(pos.hashkey);
+        expectBucket(pos.hashkey, askedKey, asked);
+        askedKey = nextKey;
+        asked = next;
+        next = nullptr;
         countNode();
         if (searchError) {
             traceSearchError('S', depth, pos, played);

@@ -63,8 +63,8 @@ extern BucketAhead bucketAhead;
 // Asks the memory for the table bucket of a position about to be probed: every
 // cache line of it, since its four entries start at any entry of the table and
 // reach into two or three lines.
-inline void prefetchEntry(uint64_t key) {
-    if (!trantable) return;
+inline TTEntry* prefetchEntry(uint64_t key) {
+    if (!trantable) return nullptr;
     TTEntry* bucket = trantable + homeSlot(key);
     bucketAhead = {key, bucket};
 #if defined(__GNUC__)
@@ -73,6 +73,17 @@ inline void prefetchEntry(uint64_t key) {
     __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES / 2);
     __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES - 1);
 #endif
+    return bucket;
+}
+
+// A bucket asked for earlier, found again for the probe of a position whose key
+// proved to be the one asked for; others are asked for now. The table stays as
+// it is during a search (its size changes only between searches).
+inline void expectBucket(uint64_t key, uint64_t askedKey, TTEntry* asked) {
+    if (asked && key == askedKey)
+        bucketAhead = {key, asked};
+    else
+        prefetchEntry(key);
 }
 
 // Counts the keys of the game history before pos for the repetition test. The
