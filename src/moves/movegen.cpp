@@ -455,6 +455,11 @@ class BitTally {
         return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(uint32_t(x))),
                                   _mm_cvtsi32_si128(int(uint32_t(x >> 32))));
     }
+    // A set in memory, loaded whole (it was stored whole).
+    static __m128i loaded(const Bitboard& set) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&set));
+    }
+    // Counts both halves of the register: two sets at the price of one.
     void addVector(__m128i v) {
         const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
         v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
@@ -463,16 +468,26 @@ class BitTally {
     }
 
    public:
-    void add(Bitboard x) {
-        addVector(fromHalves(x));
+    void add(Bitboard x, Bitboard y = 0) {
+        addVector(_mm_unpacklo_epi64(fromHalves(x), fromHalves(y)));
     }
-    // The set in memory, loaded whole (it was stored whole), and the mask.
-    void addMasked(const Bitboard& set, Bitboard mask) {
-        addVector(_mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&set)),
-                                fromHalves(mask)));
+    // The sets of the squares of `squares` in `sets`, each masked, two at a time.
+    void addEachMasked(Bitboard squares, const Bitboard (&sets)[64], Bitboard mask) {
+        const __m128i m = _mm_unpacklo_epi64(fromHalves(mask), fromHalves(mask));
+        const Bitboard* held = nullptr;
+        forEachSquare(squares, [&](int s) {
+            if (held) {
+                addVector(_mm_and_si128(_mm_unpacklo_epi64(loaded(*held), loaded(sets[s])), m));
+                held = nullptr;
+            } else {
+                held = &sets[s];
+            }
+        });
+        if (held) addVector(_mm_and_si128(loaded(*held), m));
     }
     int total() const {
-        return _mm_cvtsi128_si32(_mm_sad_epu8(bytes, _mm_setzero_si128()));
+        const __m128i halves = _mm_sad_epu8(bytes, _mm_setzero_si128());
+        return _mm_cvtsi128_si32(_mm_add_epi32(halves, _mm_srli_si128(halves, 8)));
     }
 #elif !defined(__POPCNT__)
     uint64_t bytes = 0;
@@ -483,8 +498,12 @@ class BitTally {
         x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
         bytes += (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     }
-    void addMasked(const Bitboard& set, Bitboard mask) {
-        add(set & mask);
+    void add(Bitboard x, Bitboard y) {
+        add(x);
+        add(y);
+    }
+    void addEachMasked(Bitboard squares, const Bitboard (&sets)[64], Bitboard mask) {
+        forEachSquare(squares, [&](int s) { add(sets[s] & mask); });
     }
     int total() const {
         return int((bytes * 0x0101010101010101ULL) >> 56);
@@ -496,8 +515,12 @@ class BitTally {
     void add(Bitboard x) {
         sum += bitCount(x);
     }
-    void addMasked(const Bitboard& set, Bitboard mask) {
-        add(set & mask);
+    void add(Bitboard x, Bitboard y) {
+        add(x);
+        add(y);
+    }
+    void addEachMasked(Bitboard squares, const Bitboard (&sets)[64], Bitboard mask) {
+        forEachSquare(squares, [&](int s) { add(sets[s] & mask); });
     }
     int total() const {
         return sum;
@@ -552,7 +575,7 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
 
     // Knights, bishops, rooks and queens that are not pinned.
     const Bitboard pieces = own & ~pawns & ~squareMask[king] & ~pinned;
-    forEachSquare(pieces, [&](int f) { moves.addMasked(pieceAttacks[f], ~own); });
+    moves.addEachMasked(pieces, pieceAttacks, ~own);
 
     // Pawns that are not pinned, all at once. A capture lands on an enemy
     // piece and a step on an empty square, so a capture set and a step set
@@ -562,8 +585,7 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
     const Bitboard twice = (white ? (single & RANK_3) >> 8 : (single & RANK_6) << 8) & empty;
     const Bitboard left = (white ? (free & ~A_FILE) >> 9 : (free & ~A_FILE) << 7) & enemies;
     const Bitboard right = (white ? (free & ~H_FILE) >> 7 : (free & ~H_FILE) << 9) & enemies;
-    moves.add(left | single);
-    moves.add(right | twice);
+    moves.add(left | single, right | twice);
     count += promotions(left, right, single);
 
     // En passant: the pawns beside the square passed over, each on the board
