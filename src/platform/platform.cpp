@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -259,26 +260,50 @@ void sleepMilliseconds(int ms) {
     }
 }
 
+namespace {
+
+constexpr size_t HUGE_PAGE = size_t(1) << 21;
+
+// Whole huge pages: a block fills its last one. 0 when the size cannot be had.
+size_t blockLength(size_t bytes) {
+    if (bytes == 0 || bytes > SIZE_MAX - HUGE_PAGE) return 0;
+    return (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+}
+
+}  // namespace
+
 void* allocateLargeBlock(size_t bytes) {
-    // Whole huge pages: the block starts on one and fills its last one.
-    const size_t hugePage = size_t(1) << 21;
-    if (bytes == 0 || bytes > SIZE_MAX - hugePage) return nullptr;
-    const size_t rounded = (bytes + hugePage - 1) & ~(hugePage - 1);
-    void* block = aligned_alloc(hugePage, rounded);
-    if (!block) {
-        // Rounding up may pass what one block can be (2 GB less a byte in
-        // the 32-bit build) where the size asked for still fits.
-        return calloc(1, bytes);
+    const size_t length = blockLength(bytes);
+    if (length == 0) return nullptr;
+    // Fresh anonymous pages read as zero and cost nothing until they are first
+    // touched. The block starts on a huge page: one more is mapped and the
+    // spare ends are given back.
+    void* block = MAP_FAILED;
+    if (length <= SIZE_MAX - HUGE_PAGE) {
+        void* area = mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area != MAP_FAILED) {
+            const uintptr_t start = reinterpret_cast<uintptr_t>(area);
+            const uintptr_t aligned = (start + HUGE_PAGE - 1) & ~uintptr_t(HUGE_PAGE - 1);
+            if (aligned > start) munmap(area, aligned - start);
+            const uintptr_t end = aligned + length, areaEnd = start + length + HUGE_PAGE;
+            if (areaEnd > end) munmap(reinterpret_cast<void*>(end), areaEnd - end);
+            block = reinterpret_cast<void*>(aligned);
+        }
+    }
+    if (block == MAP_FAILED) {
+        // The extra huge page may not fit the address space where the block does.
+        block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) return nullptr;
     }
 #ifdef MADV_HUGEPAGE
-    madvise(block, rounded, MADV_HUGEPAGE);
+    madvise(block, length, MADV_HUGEPAGE);
 #endif
-    memset(block, 0, rounded);
     return block;
 }
 
-void freeLargeBlock(void* block) {
-    free(block);
+void freeLargeBlock(void* block, size_t bytes) {
+    if (block) munmap(block, blockLength(bytes));
 }
 
 uint32_t secureRandom32() {

@@ -69,10 +69,11 @@ uint32_t secureRandom32();
 
 // Zeroed memory for a large table that is read at random (the transposition
 // table), on huge pages where the system offers them, so that fewer look-ups
-// miss the address translation. nullptr when it cannot be had. Release it with
-// freeLargeBlock.
+// miss the address translation. Its pages are had from the system as they are
+// first touched. nullptr when it cannot be had. Release it with
+// freeLargeBlock and the same size (nullptr is released as nothing).
 void* allocateLargeBlock(size_t bytes);
-void freeLargeBlock(void* block);
+void freeLargeBlock(void* block, size_t bytes);
 
 // Wall clock: seconds since the epoch modulo 10,000,000 plus milliseconds / 1000.
 double wallClockSeconds();

@@ -25,6 +25,11 @@ constexpr int64_t SPARE_ENTRIES = 8;
 constexpr int REPLACE_DEPTH_BOUND = 500;
 constexpr uint32_t HISTORY_LIMIT = 4222333;
 
+// Whether anything was stored since the table was had or last cleared: a
+// table with nothing stored is all zeros and needs no clearing, and its pages
+// are not touched before the search needs them.
+bool tableWritten = false;
+
 inline TTEntry* bucketOf(uint64_t key) {
     // A bucket starts at a home slot and may reach into the spare entries.
     assert(int64_t(homeSlot(key)) + BUCKET_ENTRIES <= ttEntries + SPARE_ENTRIES);
@@ -59,20 +64,23 @@ bool resizeTable(int64_t entries) {
     freeTable();
     trantable = table;
     ttEntries = entries;
+    tableWritten = false;
     bucketAhead.bucket = nullptr;
     ttReciprocal = UINT64_MAX / uint64_t(entries);
     return true;
 }
 
 void freeTable() {
-    freeLargeBlock(trantable);
+    freeLargeBlock(trantable, size_t(ttEntries + SPARE_ENTRIES) * sizeof(TTEntry));
     trantable = nullptr;
     ttEntries = 0;
     bucketAhead.bucket = nullptr;
 }
 
 void clearTables() {
-    if (trantable) memset(trantable, 0, size_t(ttEntries + SPARE_ENTRIES) * sizeof(TTEntry));
+    if (trantable && tableWritten)
+        memset(trantable, 0, size_t(ttEntries + SPARE_ENTRIES) * sizeof(TTEntry));
+    tableWritten = false;
     memset(history, 0, sizeof history);
     memset(killers, 0, sizeof killers);
 }
@@ -130,6 +138,7 @@ ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
 
 void storeEntry(uint64_t key, int depth, int hashf, int score, Move move) {
     if (!trantable) return;
+    tableWritten = true;
     TTEntry* bucket = bucketOf(key);
     TTEntry* slot = nullptr;
     for (int i = 0; i < BUCKET_ENTRIES; ++i) {

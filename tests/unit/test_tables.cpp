@@ -2,8 +2,10 @@
 // the replacement rule, mate scores relative to the node, cutoffs by bound,
 // history credit, overflow and aging.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "search/search_internal.h"
 #include "search_fixture.h"
@@ -142,6 +144,48 @@ TEST_F(Tables, ClearEmptiesTheSpareEntriesToo) {
     clearTables();
     EXPECT_EQ(trantable[ENTRIES + 2].key, 0u);
     EXPECT_FALSE(probeTable(keyAt(ENTRIES - 1, 3), 0, 0, 0).hit);
+}
+
+// A table with nothing stored is not cleared again, so each clear must know
+// whether anything was stored since the last one or since the table was had.
+TEST_F(Tables, EveryClearAfterAStoreEmptiesTheTable) {
+    const uint64_t key = keyAt(17, 2);
+    for (int round = 0; round < 2; ++round) {
+        storeEntry(key, 40, 0, 5, 1);
+        ASSERT_TRUE(probeTable(key, 0, 0, 0).hit);
+        clearTables();
+        EXPECT_FALSE(probeTable(key, 0, 0, 0).hit) << "round " << round;
+        clearTables();  // nothing stored in between
+        EXPECT_FALSE(probeTable(key, 0, 0, 0).hit) << "round " << round;
+    }
+    storeEntry(key, 40, 0, 5, 1);
+    ASSERT_TRUE(allocateTable(ENTRIES));
+    EXPECT_FALSE(probeTable(key, 0, 0, 0).hit);  // a new table holds nothing
+    storeEntry(key, 40, 0, 5, 1);
+    clearTables();
+    EXPECT_FALSE(probeTable(key, 0, 0, 0).hit);
+}
+
+// Resident memory of this process in bytes, from /proc/self/statm.
+static long residentBytes() {
+    long pages = 0, resident = 0;
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    const int got = fscanf(f, "%ld %ld", &pages, &resident);
+    fclose(f);
+    return got == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Starting the engine or a perft costs nothing for the table's pages: they
+// are had from the system as the search first touches them.
+TEST_F(Tables, ANewTableTakesItsPagesOnlyAsTheyAreTouched) {
+    freeTable();
+    const long before = residentBytes();
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(allocateTable(ENTRIES));
+    clearTables();
+    EXPECT_LT(residentBytes() - before, 16L << 20) << "of a 64 MB table";
+    EXPECT_FALSE(probeTable(keyAt(ENTRIES / 2, 1), 0, 0, 0).hit);
 }
 
 TEST_F(Tables, AllocationRefusesTablesThatCannotExist) {
