@@ -445,8 +445,11 @@ namespace {
 // one instruction (psadbw) sums the bytes. The sets counted here are moves of
 // a list that cannot fill, at most 249 in all, so no byte and no partial sum
 // of the final sum passes 255.
-class BitTally {
 #if defined(SKARVEL_SCAN_32) && !defined(__POPCNT__) && defined(__SSE2__)
+#define SKARVEL_TALLY_IN_SSE2 1  // two sets to a register
+#endif
+class BitTally {
+#if defined(SKARVEL_TALLY_IN_SSE2)
     __m128i bytes = _mm_setzero_si128();
 
     // Put together from the halves in registers: GCC would otherwise store
@@ -498,13 +501,6 @@ class BitTally {
         x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
         bytes += (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     }
-    void add(Bitboard x, Bitboard y) {
-        add(x);
-        add(y);
-    }
-    void addEachMasked(Bitboard squares, const Bitboard (&sets)[64], Bitboard mask) {
-        forEachSquare(squares, [&](int s) { add(sets[s] & mask); });
-    }
     int total() const {
         return int((bytes * 0x0101010101010101ULL) >> 56);
     }
@@ -515,15 +511,18 @@ class BitTally {
     void add(Bitboard x) {
         sum += bitCount(x);
     }
+    int total() const {
+        return sum;
+    }
+#endif
+#if !defined(SKARVEL_TALLY_IN_SSE2)
+    // One set at a time where a register holds one.
     void add(Bitboard x, Bitboard y) {
         add(x);
         add(y);
     }
     void addEachMasked(Bitboard squares, const Bitboard (&sets)[64], Bitboard mask) {
         forEachSquare(squares, [&](int s) { add(sets[s] & mask); });
-    }
-    int total() const {
-        return sum;
     }
 #endif
 };

@@ -203,14 +203,10 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     // the buckets of the null move's and the hash move's children, the first
     // to be searched, are asked for while the moves are generated and ordered.
     if (!root && nullFlag == 0) prefetchEntry(pos.hashkey ^ sideKey);
-    // The key the move about to be made most likely leads to, and its bucket
-    // asked for (nullptr: none asked for).
-    uint64_t askedKey = 0;
-    TTEntry* asked = nullptr;
-    if (!root && hashMove) {
-        askedKey = likelyKeyAfter(pos, hashMove);
-        asked = prefetchEntry(askedKey);
-    }
+    // The key the move about to be made most likely leads to, with its bucket
+    // asked for (none: no bucket).
+    BucketAhead asked = {0, nullptr};
+    if (!root && hashMove) asked = prefetchEntry(likelyKeyAfter(pos, hashMove));
 
     Move list[MOVE_LIST_SIZE];
     int score[MOVE_LIST_SIZE + SCORE_PADDING];
@@ -255,8 +251,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     if (!root && !hashMove) {
         placeBest(list, score, 0, n);
         sorted = 1;
-        askedKey = likelyKeyAfter(pos, list[0]);
-        asked = prefetchEntry(askedKey);
+        asked = prefetchEntry(likelyKeyAfter(pos, list[0]));
     }
 
     PvLine childLine;
@@ -283,8 +278,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
 
     int hashf = BOUND_UPPER;
     int movenum = 0;
-    uint64_t nextKey = 0;  // the same for the move after it
-    TTEntry* next = nullptr;
+    BucketAhead next = {0, nullptr};  // the same for the move after it
     for (; movenum < n; ++movenum) {
         // The exchange sort fills each place just before its move is searched,
         // so a cutoff spares sorting the rest, except that the next place is
@@ -298,18 +292,16 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
             if (movenum + 1 < n) {
                 placeBest(list, score, movenum + 1, n);
                 sorted = movenum + 2;
-                nextKey = likelyKeyAfter(pos, list[movenum + 1]);
-                next = prefetchEntry(nextKey);
+                next = prefetchEntry(likelyKeyAfter(pos, list[movenum + 1]));
             }
         }
         Move& m = list[movenum];
         const Move played = m;
         if (root) rootMoveNumber = movenum;
         makeMove(pos, m);
-        expectBucket(pos.hashkey, askedKey, asked);
-        askedKey = nextKey;
+        expectBucket(pos.hashkey, asked);
         asked = next;
-        next = nullptr;
+        next = {0, nullptr};
         countNode();
         if (searchError) {
             traceSearchError('S', depth, pos, played);

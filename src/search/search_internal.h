@@ -51,20 +51,20 @@ inline uint64_t homeSlot(uint64_t key) {
 // A position's entry is looked for in the bucket of entries from its home slot on.
 constexpr int BUCKET_ENTRIES = 4;
 
-// The bucket the last prefetch asked for, with its key: the probe that follows
-// finds it without working the home slot out again. A new or freed table
-// clears it.
+// A table bucket asked for from memory, with the key it was asked for.
 struct BucketAhead {
     uint64_t key;
     TTEntry* bucket;  // nullptr: none
 };
+// The one the last prefetch asked for: the probe that follows finds it without
+// working the home slot out again. A new or freed table clears it.
 extern BucketAhead bucketAhead;
 
 // Asks the memory for the table bucket of a position about to be probed: every
 // cache line of it, since its four entries start at any entry of the table and
 // reach into two or three lines.
-inline TTEntry* prefetchEntry(uint64_t key) {
-    if (!trantable) return nullptr;
+inline BucketAhead prefetchEntry(uint64_t key) {
+    if (!trantable) return {key, nullptr};
     TTEntry* bucket = trantable + homeSlot(key);
     bucketAhead = {key, bucket};
 #if defined(__GNUC__)
@@ -73,15 +73,15 @@ inline TTEntry* prefetchEntry(uint64_t key) {
     __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES / 2);
     __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES - 1);
 #endif
-    return bucket;
+    return bucketAhead;
 }
 
 // A bucket asked for earlier, found again for the probe of a position whose key
 // proved to be the one asked for; others are asked for now. The table stays as
 // it is during a search (its size changes only between searches).
-inline void expectBucket(uint64_t key, uint64_t askedKey, TTEntry* asked) {
-    if (asked && key == askedKey)
-        bucketAhead = {key, asked};
+inline void expectBucket(uint64_t key, const BucketAhead& asked) {
+    if (asked.bucket && key == asked.key)
+        bucketAhead = asked;
     else
         prefetchEntry(key);
 }
