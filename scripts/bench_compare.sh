@@ -7,6 +7,7 @@
 #
 #   scripts/bench_compare.sh            # 3 rounds against 24a2aa7
 #   ROUNDS=5 BASE=<commit> TESTS="bench" scripts/bench_compare.sh
+#   MODE=apart scripts/bench_compare.sh # one engine after the other
 #
 # The current tree is built as the deliverables are, in build/release by
 # scripts/build_release.sh (a plain release build in BUILD_DIR when that is
@@ -14,6 +15,14 @@
 # build/baseline-<commit>. Rates are counts per second of processor time
 # (user and system) of the engine's process, start-up included for everyone:
 # on a shared machine that is steadier than the clock on the wall.
+#
+# MODE=together (the default) starts the engines of a test at the same time,
+# all on one processor (CORE, by default the last one this run may use), so
+# that they share its speed, its caches and whatever else the machine is doing
+# at that moment; a build against itself comes out within a few hundredths
+# of 1.00 this way. MODE=apart runs them one after the other, wherever the
+# system puts them, where the same binary's rate moves by a fifth between
+# runs. Ratios are the median of the rounds' own ratios.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -22,6 +31,8 @@ ROUNDS=${ROUNDS:-3}
 BASE=${BASE:-24a2aa7}
 TESTS=${TESTS:-"kiwi5 start6 bench"}
 JOBS=${JOBS:-4}
+MODE=${MODE:-together}
+case $MODE in together | apart) ;; *) echo "MODE is together or apart" >&2; exit 2 ;; esac
 STOCKFISH=${STOCKFISH:-$(command -v stockfish || echo /usr/games/stockfish)}
 KIWI="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"
 START="rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"
@@ -58,19 +69,32 @@ TIME=${TIME_COMMAND:-/usr/bin/time}
 [ -x "$TIME" ] || { echo "needs GNU time (Debian package: time)" >&2; exit 1; }
 calc() { awk "BEGIN { printf \"%.6f\", $* }"; }
 
-# Runs one engine on one test and prints "<count> <seconds>".
-seconds() { awk '{ printf "%.3f", $1 + $2 }' "$work/time"; }
-timed() { "$TIME" -f '%U %S' -o "$work/time" "$@"; }
+# The processor a together run shares: the last one of those this run may use.
+if [ "$MODE" = together ]; then
+    CORE=${CORE:-$(taskset -cp $$ | sed 's/.*: //' | tr ',-' '\n\n' | tail -n 1)}
+    pin=(taskset -c "$CORE")
+else
+    pin=()
+fi
 
-run_skarvel() {  # binary test
-    local bin=$1 test=$2 out="$work/out"
+# Runs engine e on one test and prints "<count> <seconds>"; its output and
+# times go to files of its own, so that engines may run at the same time.
+seconds() { awk '{ printf "%.3f", $1 + $2 }' "$work/$1.time"; }
+timed() {  # engine command...
+    local e=$1
+    shift
+    "$TIME" -f '%U %S' -o "$work/$e.time" "${pin[@]}" "$@"
+}
+
+run_skarvel() {  # engine test
+    local e=$1 test=$2 bin=${binary[$1]} out="$work/$1.out"
     : >"$out"
     case $test in
     kiwi5 | start6)
         local fen=$KIWI depth=5
         [ "$test" = start6 ] && fen=$START depth=6
-        printf 'setboard %s\nperft %d\nquit\n' "$fen" "$depth" | timed "$bin" >"$out"
-        echo "$(sed -n 's/^perft [0-9]*: \([0-9]*\) nodes.*/\1/p' "$out") $(seconds)"
+        printf 'setboard %s\nperft %d\nquit\n' "$fen" "$depth" | timed "$e" "$bin" >"$out"
+        echo "$(sed -n 's/^perft [0-9]*: \([0-9]*\) nodes.*/\1/p' "$out") $(seconds "$e")"
         ;;
     bench)
         # Input stays open until the total is printed: a quit read during the
@@ -79,42 +103,58 @@ run_skarvel() {  # binary test
             echo bench
             while ! grep -q 'Total bench nodes' "$out"; do sleep 0.05; done
             echo quit
-        } | timed "$bin" >"$out"
-        echo "$(sed -n 's/^Total bench nodes: //p' "$out") $(seconds)"
+        } | timed "$e" "$bin" >"$out"
+        echo "$(sed -n 's/^Total bench nodes: //p' "$out") $(seconds "$e")"
         ;;
     esac
 }
 
-run_stockfish() {  # test
-    local test=$1 out="$work/out"
+run_stockfish() {  # engine test
+    local e=$1 test=$2 out="$work/$1.out"
     case $test in
     kiwi5 | start6)
         local fen=$KIWI depth=5
         [ "$test" = start6 ] && fen=$START depth=6
         printf 'position fen %s\ngo perft %d\nquit\n' "$fen" "$depth" |
-            timed "$STOCKFISH" >"$out"
-        echo "$(sed -n 's/^Nodes searched: //p' "$out") $(seconds)"
+            timed "$e" "$STOCKFISH" >"$out"
+        echo "$(sed -n 's/^Nodes searched: //p' "$out") $(seconds "$e")"
         ;;
     bench)
-        timed "$STOCKFISH" bench >"$out" 2>&1
-        echo "$(sed -n 's/^Nodes searched *: //p' "$out") $(seconds)"
+        timed "$e" "$STOCKFISH" bench >"$out" 2>&1
+        echo "$(sed -n 's/^Nodes searched *: //p' "$out") $(seconds "$e")"
         ;;
     esac
 }
 
-declare -A rates counts
+run_engine() {  # engine test: the result to <engine>.result
+    if [ "$1" = stockfish ]; then
+        run_stockfish "$1" "$2" >"$work/$1.result"
+    else
+        run_skarvel "$1" "$2" >"$work/$1.result"
+    fi
+}
+
+declare -A rates counts ratios
 for ((r = 1; r <= ROUNDS; ++r)); do
     for test in $TESTS; do
+        if [ "$MODE" = together ]; then
+            for e in "${engines[@]}"; do run_engine "$e" "$test" & done
+            wait
+        else
+            for e in "${engines[@]}"; do run_engine "$e" "$test"; done
+        fi
+        declare -A rate=()
         for e in "${engines[@]}"; do
-            if [ "$e" = stockfish ]; then
-                result=$(run_stockfish "$test")
-            else
-                result=$(run_skarvel "${binary[$e]}" "$test")
-            fi
-            read -r count secs <<<"$result"
-            rates[$e,$test]+="$(calc "$count / $secs / 1000000") "
+            read -r count secs <"$work/$e.result"
+            rate[$e]=$(calc "$count / $secs / 1000000")
+            rates[$e,$test]+="${rate[$e]} "
             counts[$e,$test]=$count
         done
+        # This round's ratios: newer build against the baseline, the 32-bit
+        # build against the 64-bit one, and against Stockfish.
+        ratios[base,$test]+="$(calc "${rate[skarvel]} / ${rate[$base_hash]}") "
+        ratios[32,$test]+="$(calc "${rate[skarvel32]} / ${rate[skarvel]}") "
+        [ -x "$STOCKFISH" ] && ratios[sf,$test]+="$(calc "${rate[skarvel]} / ${rate[stockfish]}") "
     done
     echo "round $r of $ROUNDS done" >&2
 done
@@ -122,10 +162,15 @@ done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR] = $1} END {
     print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# The machine's processors, and those this run may use when it is pinned
-# to some of them (taskset): one engine runs at a time either way.
+# The machine's processors, those this run may use when it is pinned to
+# some of them (taskset), and how the engines of a test shared them.
 cores="$(nproc --all) cores"
 [ "$(nproc)" = "$(nproc --all)" ] || cores+=", run on $(nproc)"
+if [ "$MODE" = together ]; then
+    cores+=", engines together on processor $CORE"
+else
+    cores+=", engines one after the other"
+fi
 echo "Median of $ROUNDS interleaved rounds, $(date -u '+%Y-%m-%d %H:%M UTC'), $cores"
 echo "(perft: M leaves/s; bench: M nodes/s)"
 printf '%-8s' test
@@ -140,9 +185,9 @@ for test in $TESTS; do
         m[$e]=$(echo "${rates[$e,$test]}" | median)
         printf ' %10.2f' "${m[$e]}"
     done
-    printf ' %9.2fx %9.2fx' "$(calc "${m[skarvel]} / ${m[$base_hash]}")" \
-        "$(calc "${m[skarvel32]} / ${m[skarvel]}")"
-    [ -x "$STOCKFISH" ] && printf ' %9.2fx' "$(calc "${m[skarvel]} / ${m[stockfish]}")"
+    printf ' %9.2fx %9.2fx' "$(echo "${ratios[base,$test]}" | median)" \
+        "$(echo "${ratios[32,$test]}" | median)"
+    [ -x "$STOCKFISH" ] && printf ' %9.2fx' "$(echo "${ratios[sf,$test]}" | median)"
     printf '\n'
     for e in skarvel skarvel32 "$base_hash"; do
         if [ "${counts[$e,$test]}" != "${counts[$base_hash,$test]}" ]; then
