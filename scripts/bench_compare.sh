@@ -195,3 +195,14 @@ for test in $TESTS; do
         fi
     done
 done
+
+# How far the rounds' own ratios spread around those medians.
+range() { tr ' ' '\n' | grep . | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {
+    printf "%.2f-%.2f", lo, hi }'; }
+printf "rounds' ratios, lowest-highest:\n"
+for test in $TESTS; do
+    printf '%-8s vs %s %s, 32/64 %s' "$test" "$base_hash" "$(echo "${ratios[base,$test]}" | range)" \
+        "$(echo "${ratios[32,$test]}" | range)"
+    [ -x "$STOCKFISH" ] && printf ', vs sf %s' "$(echo "${ratios[sf,$test]}" | range)"
+    printf '\n'
+done
