@@ -2,6 +2,7 @@
 // the error trace, and line handling.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "board/position.h"
@@ -32,7 +33,9 @@ inline uint64_t multiplyHigh(uint64_t a, uint64_t b) {
 }
 
 // The key as an unsigned 64-bit number modulo the number of home slots. The
-// estimated quotient falls short by at most two, which the loop makes good.
+// estimated quotient falls short by at most two, which two selected
+// subtractions make good: a loop's branch would go either way too often to be
+// foreseen.
 inline uint64_t homeSlot(uint64_t key) {
 #if SIZE_MAX > UINT32_MAX
     const uint64_t slots = uint64_t(ttEntries);
@@ -44,7 +47,9 @@ inline uint64_t homeSlot(uint64_t key) {
     const uint32_t slots = uint32_t(ttEntries);
     uint32_t rest = uint32_t(key) - uint32_t(multiplyHigh(key, ttReciprocal)) * slots;
 #endif
-    while (rest >= slots) rest -= slots;
+    rest -= rest >= slots ? slots : 0;
+    rest -= rest >= slots ? slots : 0;
+    assert(rest < slots);
     return rest;
 }
 
