@@ -192,12 +192,14 @@ inline int highestSquare(Bitboard x) {
 // order of highestSquare and clearing the lowest bit). A 32-bit target walks
 // the two halves one after the other in 32-bit arithmetic: no 64-bit
 // subtraction to clear a bit and no test of which half holds the next one.
+// There the square is the bit's number flipped (63 - b and 31 - b are b ^ 63
+// and b ^ 31 for the bits of a half), which needs no register for the 63.
 template <typename Visit>
 inline void forEachSquare(Bitboard set, Visit visit) {
 #if defined(SKARVEL_SCAN_32)
-    for (uint32_t low = uint32_t(set); low; low &= low - 1) visit(63 - __builtin_ctz(low));
+    for (uint32_t low = uint32_t(set); low; low &= low - 1) visit(__builtin_ctz(low) ^ 63);
     for (uint32_t high = uint32_t(set >> 32); high; high &= high - 1)
-        visit(31 - __builtin_ctz(high));
+        visit(__builtin_ctz(high) ^ 31);
 #else
     for (; set; set &= set - 1) visit(highestSquare(set));
 #endif
