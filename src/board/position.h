@@ -174,12 +174,13 @@ inline int bitCount(Bitboard x) {
 }
 
 // Highest-numbered square of a non-empty set (the square of its lowest set bit).
+// A 32-bit target flips the bit's number as forEachSquare does.
 inline int highestSquare(Bitboard x) {
 #if defined(SKARVEL_SCAN_64)
     return 63 - __builtin_ctzll(x);
 #elif defined(SKARVEL_SCAN_32)
     const uint32_t low = uint32_t(x);
-    return low ? 63 - __builtin_ctz(low) : 31 - __builtin_ctz(uint32_t(x >> 32));
+    return low ? __builtin_ctz(low) ^ 63 : __builtin_ctz(uint32_t(x >> 32)) ^ 31;
 #else
     if (x & 0xFFFF) return 48 + lastBit16[x & 0xFFFF];
     if ((x >> 16) & 0xFFFF) return 32 + lastBit16[(x >> 16) & 0xFFFF];
