@@ -174,12 +174,13 @@ inline int bitCount(Bitboard x) {
 }
 
 // Highest-numbered square of a non-empty set (the square of its lowest set bit).
+// A 32-bit target flips the bit's number as forEachSquare does.
 inline int highestSquare(Bitboard x) {
 #if defined(SKARVEL_SCAN_64)
     return 63 - __builtin_ctzll(x);
 #elif defined(SKARVEL_SCAN_32)
     const uint32_t low = uint32_t(x);
-    return low ? 63 - __builtin_ctz(low) : 31 - __builtin_ctz(uint32_t(x >> 32));
+    return low ? __builtin_ctz(low) ^ 63 : __builtin_ctz(uint32_t(x >> 32)) ^ 31;
 #else
     if (x & 0xFFFF) return 48 + lastBit16[x & 0xFFFF];
     if ((x >> 16) & 0xFFFF) return 32 + lastBit16[(x >> 16) & 0xFFFF];
@@ -192,12 +193,14 @@ inline int highestSquare(Bitboard x) {
 // order of highestSquare and clearing the lowest bit). A 32-bit target walks
 // the two halves one after the other in 32-bit arithmetic: no 64-bit
 // subtraction to clear a bit and no test of which half holds the next one.
+// There the square is the bit's number flipped (63 - b and 31 - b are b ^ 63
+// and b ^ 31 for the bits of a half), which needs no register for the 63.
 template <typename Visit>
 inline void forEachSquare(Bitboard set, Visit visit) {
 #if defined(SKARVEL_SCAN_32)
-    for (uint32_t low = uint32_t(set); low; low &= low - 1) visit(63 - __builtin_ctz(low));
+    for (uint32_t low = uint32_t(set); low; low &= low - 1) visit(__builtin_ctz(low) ^ 63);
     for (uint32_t high = uint32_t(set >> 32); high; high &= high - 1)
-        visit(31 - __builtin_ctz(high));
+        visit(__builtin_ctz(high) ^ 31);
 #else
     for (; set; set &= set - 1) visit(highestSquare(set));
 #endif
