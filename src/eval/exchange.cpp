@@ -2,6 +2,7 @@
 // square with their least valuable direct attacker, and either may stop when
 // going on would lose.
 #include <cstdio>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "moves/moves.h"
@@ -16,15 +17,34 @@ constexpr int SLOTS = 24;        // even slots: the capturing side, odd slots: t
 constexpr int PER_SIDE = 12;     // attackers taken per side
 constexpr int NO_VALUE = 20000;  // value of an empty slot; also lifts the capturer first
 
-// Whether square s is in a set. A 32-bit target reads only the half that
-// holds the square's bit.
-inline bool hasSquare(Bitboard set, int s) {
+// Whether the sets of a table hold one square. A 32-bit target reads only
+// the half of each set that holds the square's bit.
+class HoldsSquare {
 #if defined(SKARVEL_SCAN_32)
-    return (s < 32 ? uint32_t(set >> 32) >> (31 - s) : uint32_t(set) >> (63 - s)) & 1;
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the high half is the second word");
+    const unsigned char* half;  // the half of entry 0 that holds the bit
+    uint32_t bit;
+
+   public:
+    HoldsSquare(const Bitboard (&sets)[64], int s)
+        : half(reinterpret_cast<const unsigned char*>(sets) + (s < 32 ? 4 : 0)),
+          bit(0x80000000u >> (s & 31)) {}
+    bool operator()(int j) const {
+        uint32_t word;
+        std::memcpy(&word, half + 8 * j, 4);
+        return (word & bit) != 0;
+    }
 #else
-    return (set & squareMask[s]) != 0;
+    const Bitboard* sets;
+    Bitboard bit;
+
+   public:
+    HoldsSquare(const Bitboard (&table)[64], int s) : sets(table), bit(squareMask[s]) {}
+    bool operator()(int j) const {
+        return (sets[j] & bit) != 0;
+    }
 #endif
-}
+};
 
 // Calls visit(j) for every square j of a set, lowest square first. A 32-bit
 // target walks the two halves one after the other in 32-bit arithmetic.
@@ -49,63 +69,51 @@ inline void forEachSquareUp(Bitboard set, Visit visit) {
 int staticExchange(Move move, const Position& pos) {
     const int target = moveTo(move);
     const int from = moveFrom(move);
-    const Bitboard capturerSide = (pos.wPieces & squareMask[from]) ? pos.wPieces : pos.bPieces;
+    const int capturer = pos.mailbox[from];
 
-    int square[SLOTS];
+    // Slot k holds the value the k-th capture puts at stake: even slots the
+    // capturing side's attackers, odd slots the other's, each side's by
+    // ascending value. Only the filled slots are read, and slot 0 before any
+    // capturer is seen.
     int value[SLOTS];
-    for (int i = 0; i < SLOTS; ++i) {
-        square[i] = -1;
-        value[i] = NO_VALUE;
-    }
+    value[0] = NO_VALUE;
 
-    // Collect the direct attackers in square order. The capturing side fills the
-    // even slots and its opponent the odd ones, so a Black capture is the exact
-    // colour mirror of a White one.
-    int next[2] = {0, 1};
-    // Only pieces on the target's rank, file, diagonals or a knight's jump away
-    // can attack it; their attack sets decide.
+    // The direct attackers in square order. Only pieces on the target's rank,
+    // file, diagonals or a knight's jump away can attack it; their attack sets
+    // decide, and each is kept by a count rather than a branch, which would
+    // follow no pattern.
+    const HoldsSquare attacksTarget(pieceAttacks, target);
+    int attacker[64];  // a square can be on the lines of 35 at most
+    int found = 0;
     forEachSquareUp((pos.wPieces | pos.bPieces) & attackerLines[target], [&](int j) {
-        if (!hasSquare(pieceAttacks[j], target)) return;
-        const int side = hasSquare(capturerSide, j) ? 0 : 1;
-        int slot = next[side];
-        if (slot >= SLOTS) return;  // a thirteenth attacker is left out
-        next[side] += 2;
-        int v = exchangeValue[pos.mailbox[j] & 7];
-        if (j == from) {
-            // The capturing piece goes first on its side.
-            if (slot != side) {
-                square[slot] = square[side];
-                value[slot] = value[side];
-                slot = side;
-            }
-            v -= NO_VALUE;
-        }
-        square[slot] = j;
-        value[slot] = v;
+        attacker[found] = j;
+        found += attacksTarget(j);
     });
-
-    // Each side's attackers by ascending value. Empty slots hold the highest
-    // value and stay behind the filled ones, so only those need sorting.
-    for (int side = 0; side < 2; ++side) {
-        for (int i = side; i < next[side] - 2; i += 2) {
-            for (int k = i + 2; k < next[side]; k += 2) {
-                if (value[k] < value[i]) {
-                    const int s = square[i], v = value[i];
-                    square[i] = square[k];
-                    value[i] = value[k];
-                    square[k] = s;
-                    value[k] = v;
-                }
-            }
-        }
+    // Each put in its place among its side's as it comes. The capturing side
+    // fills the even slots and its opponent the odd ones, so a Black capture
+    // is the exact colour mirror of a White one.
+    int next[2] = {0, 1};
+    for (int i = 0; i < found; ++i) {
+        const int j = attacker[i];
+        // The colour bit of the piece codes tells the sides apart.
+        const int code = pos.mailbox[j];
+        const int side = ((code ^ capturer) >> 4) & 1;
+        int slot = next[side];
+        if (slot >= SLOTS) continue;  // a thirteenth attacker is left out
+        next[side] += 2;
+        // The capturing piece goes first on its side: its value is lowered
+        // below every other's until the side is in order.
+        const int v = exchangeValue[code & 7] - (j == from ? NO_VALUE : 0);
+        for (; slot > side && value[slot - 2] > v; slot -= 2) value[slot] = value[slot - 2];
+        value[slot] = v;
     }
-    if (square[0] == from) value[0] += NO_VALUE;
+    if (value[0] < 0) value[0] += NO_VALUE;
 
     // gain[k]: material balance for the side making the k-th capture after it.
     int gain[SLOTS];
     gain[0] = exchangeValue[pos.mailbox[target] & 7];
     int k = 1;
-    while (k < SLOTS && square[k] >= 0) {
+    while (k < SLOTS && k < next[k & 1]) {
         gain[k] = value[k - 1] - gain[k - 1];
         ++k;
     }
