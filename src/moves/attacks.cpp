@@ -6,7 +6,15 @@
 #include "moves/moves.h"
 #include "moves/moves_internal.h"
 
-Bitboard pieceAttacks[64];
+// A 32-bit target clears the whole map before the entries are assigned, with
+// 32 aligned 16-byte stores and no branch: walking the squares written last
+// time costs more there, two 32-bit stores an entry and a loop for each half
+// of the set whose end is hard to foresee.
+#if defined(SKARVEL_SCAN_32) && defined(__SSE2__)
+#define SKARVEL_CLEAR_WHOLE_MAP 1
+#endif
+
+alignas(16) Bitboard pieceAttacks[64];
 Bitboard wAttacks;
 Bitboard bAttacks;
 
@@ -33,9 +41,11 @@ const std::array<LineSpot, 64> lineSpots = spotsOfSquares();
 
 namespace {
 
+#if !defined(SKARVEL_CLEAR_WHOLE_MAP)
 // Squares whose entry may be non-zero since the last call: every entry
 // outside this set is 0.
 Bitboard written = 0;
+#endif
 
 // Leaper or slider attacks of every piece of one bitboard; returns their union.
 template <typename Attacks>
@@ -69,12 +79,20 @@ inline Bitboard creditPawns(Bitboard targets1, int shift1, Bitboard targets2, in
 }  // namespace
 
 void computeAttacks(const Position& pos) {
+#if defined(SKARVEL_CLEAR_WHOLE_MAP)
+    // The compiler would make a library call of a plain loop; unrolled, it
+    // stays 32 stores.
+#pragma GCC unroll 32
+    for (int s = 0; s < 64; s += 2)
+        _mm_store_si128(reinterpret_cast<__m128i*>(&pieceAttacks[s]), _mm_setzero_si128());
+#else
     // Entries of pieces other than pawns are assigned below; everything else
     // that was written last time is cleared, so that empty squares and pawns
     // start from 0 as if the whole map had been cleared.
     const Bitboard assigned = pos.wKnight | pos.wKing | pos.wBishop | pos.wRook | pos.wQueen |
                               pos.bKnight | pos.bKing | pos.bBishop | pos.bRook | pos.bQueen;
     forEachSquare(written & ~assigned, [](int s) { pieceAttacks[s] = 0; });
+#endif
     const Bitboard occ = pos.wPieces | pos.bPieces;
     const LineOccupancies lines = lineOccupancies(pos);
 
@@ -104,7 +122,12 @@ void computeAttacks(const Position& pos) {
     const Bitboard up7 = ((pos.wPawn & ~H_FILE) >> 7) & whiteTargets;
     const Bitboard down7 = ((pos.bPawn & ~A_FILE) << 7) & blackTargets;
     const Bitboard down9 = ((pos.bPawn & ~H_FILE) << 9) & blackTargets;
+#if defined(SKARVEL_CLEAR_WHOLE_MAP)
+    creditPawns(up9, 9, up7, 7);
+    creditPawns(down7, -7, down9, -9);
+#else
     written = assigned | creditPawns(up9, 9, up7, 7) | creditPawns(down7, -7, down9, -9);
+#endif
 
     wAttacks = white | up9 | up7;
     bAttacks = black | down7 | down9;
