@@ -80,8 +80,8 @@ inline Bitboard creditPawns(Bitboard targets1, int shift1, Bitboard targets2, in
 
 void computeAttacks(const Position& pos) {
 #if defined(SKARVEL_CLEAR_WHOLE_MAP)
-    // The compiler would make a library call of a plain loop; unrolled, it
-    // stays 32 stores.
+    // The compiler would make a plain loop a string store, slow to start;
+    // unrolled, it stays 32 stores.
 #pragma GCC unroll 32
     for (int s = 0; s < 64; s += 2)
         _mm_store_si128(reinterpret_cast<__m128i*>(&pieceAttacks[s]), _mm_setzero_si128());
