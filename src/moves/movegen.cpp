@@ -36,6 +36,32 @@ struct MoveSink {
     }
 };
 
+// Calls visit(s) for every square s of a set, lowest square first (from h1
+// up, the order of lowestSquare). A 32-bit target walks the two halves one
+// after the other in 32-bit arithmetic, as forEachSquare does: the highest
+// bit of a half is its lowest square, and its number flipped names it.
+template <typename Visit>
+inline void forEachSquareUp(Bitboard set, Visit visit) {
+#if defined(SKARVEL_SCAN_32)
+    for (uint32_t high = uint32_t(set >> 32); high;) {
+        const int b = __builtin_clz(high) ^ 31;
+        high ^= 1u << b;
+        visit(b ^ 31);
+    }
+    for (uint32_t low = uint32_t(set); low;) {
+        const int b = __builtin_clz(low) ^ 31;
+        low ^= 1u << b;
+        visit(b ^ 63);
+    }
+#else
+    while (set) {
+        const int s = lowestSquare(set);
+        set ^= squareMask[s];
+        visit(s);
+    }
+#endif
+}
+
 // A pawn reaching the last rank becomes four moves: queen, rook, knight, bishop.
 template <typename Sink>
 inline void addPromotions(Sink& out, Move base, int colour) {
@@ -192,36 +218,30 @@ void generateMoves(const Position& pos, Sink& out, Bitboard tested, const Legal&
     const int colour = white ? 0 : BLACK_BIT;
     const Bitboard lastRank = white ? RANK_8 : RANK_1;
 
-    for (Bitboard pieces = own; pieces;) {
-        const int f = lowestSquare(pieces);
-        pieces ^= squareMask[f];
-        Bitboard targets = pieceAttacks[f] & reachable;
-        if (!targets) continue;
+    forEachSquareUp(own, [&](int f) {
+        const Bitboard targets = pieceAttacks[f] & reachable;
+        if (!targets) return;
         const int p = pos.mailbox[f];
         const Move base = (Move(f) << 16) | (Move(p) << 11);
         const bool promoting = (p & 15) == W_PAWN && (targets & lastRank);
         if (tested & squareMask[f]) {
-            for (; targets; targets &= targets - 1) {
-                const int t = highestSquare(targets);
+            forEachSquare(targets, [&](int t) {
                 const Move m = base | (Move(t) << 5) | Move(pos.mailbox[t]);
-                if (!legal(m)) continue;
+                if (!legal(m)) return;
                 if (promoting)
                     addPromotions(out, m, colour);
                 else
                     out.put(m);
-            }
+            });
         } else if (promoting) {
-            for (; targets; targets &= targets - 1) {
-                const int t = highestSquare(targets);
+            forEachSquare(targets, [&](int t) {
                 addPromotions(out, base | (Move(t) << 5) | Move(pos.mailbox[t]), colour);
-            }
+            });
         } else {
-            for (; targets; targets &= targets - 1) {
-                const int t = highestSquare(targets);
-                out.put(base | (Move(t) << 5) | Move(pos.mailbox[t]));
-            }
+            forEachSquare(targets,
+                          [&](int t) { out.put(base | (Move(t) << 5) | Move(pos.mailbox[t])); });
         }
-    }
+    });
 
     if (CapturesOnly) return;
 
