@@ -221,6 +221,32 @@ inline int lowestSquare(Bitboard x) {
 #endif
 }
 
+// Calls visit(s) for every square s of a set, lowest square first (from h1
+// up, the order of lowestSquare). A 32-bit target walks the two halves one
+// after the other in 32-bit arithmetic, as forEachSquare does: the highest
+// bit of a half is its lowest square, and its number flipped names it.
+template <typename Visit>
+inline void forEachSquareUp(Bitboard set, Visit visit) {
+#if defined(SKARVEL_SCAN_32)
+    for (uint32_t high = uint32_t(set >> 32); high;) {
+        const int b = __builtin_clz(high) ^ 31;
+        high ^= 1u << b;
+        visit(b ^ 31);
+    }
+    for (uint32_t low = uint32_t(set); low;) {
+        const int b = __builtin_clz(low) ^ 31;
+        low ^= 1u << b;
+        visit(b ^ 63);
+    }
+#else
+    while (set) {
+        const int s = lowestSquare(set);
+        set ^= squareMask[s];
+        visit(s);
+    }
+#endif
+}
+
 // ---- Random numbers and hash keys ----
 uint32_t random32();
 uint64_t random64();

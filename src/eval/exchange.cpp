@@ -46,24 +46,6 @@ class HoldsSquare {
 #endif
 };
 
-// Calls visit(j) for every square j of a set, lowest square first. A 32-bit
-// target walks the two halves one after the other in 32-bit arithmetic.
-template <typename Visit>
-inline void forEachSquareUp(Bitboard set, Visit visit) {
-#if defined(SKARVEL_SCAN_32)
-    for (uint32_t h = uint32_t(set >> 32); h; h ^= 0x80000000u >> __builtin_clz(h))
-        visit(__builtin_clz(h));
-    for (uint32_t l = uint32_t(set); l; l ^= 0x80000000u >> __builtin_clz(l))
-        visit(32 + __builtin_clz(l));
-#else
-    while (set) {
-        const int j = lowestSquare(set);
-        set ^= squareMask[j];
-        visit(j);
-    }
-#endif
-}
-
 }  // namespace
 
 int staticExchange(Move move, const Position& pos) {
