@@ -17,9 +17,7 @@
 // arrangements, copies of the hash keys, the status key of every castleStat
 // value, and small tables by piece code. Filled from the board's tables by
 // initMoveTables at start-up; while every entry of `lean` is 0, each move goes
-// the general way, which needs none of it. Beside them, the one part written
-// as moves are made: the hash key each lean move was made from, by gamePly,
-// which taking the move back restores instead of undoing the move's changes.
+// the general way, which needs none of it.
 struct SquareBits {
     Bitboard plain, a1h8, h1a8, l90;
 };
@@ -32,7 +30,6 @@ struct MoveTables {
     uint8_t cornerKeeps[64];     // rights kept when something is captured there
     uint8_t boardOffset[32];     // byte offset of the piece bitboard in a Position
     uint8_t lean[32 * 32];       // by piece * 32 + captured: LEAN_* flags
-    uint64_t keyBefore[MOVE_HISTORY_SIZE];
 };
 enum : uint8_t { LEAN_OK = 1, LEAN_PAWN = 2, LEAN_KING = 4 };
 extern MoveTables moveTables;  // defined and filled by makemove.cpp
@@ -122,9 +119,8 @@ inline void makeLean(Position& pos, Move& move, unsigned verdict) {
     pos.mailbox[f] = EMPTY;
     pos.onMove ^= 1;
     pos.castleStat = status;
-    assert(pos.gamePly >= 0 && pos.gamePly < MOVE_HISTORY_SIZE);
-    moveTables.keyBefore[pos.gamePly] = pos.hashkey;
     pos.hashkey = key;
+    assert(pos.gamePly >= 0 && pos.gamePly < MOVE_HISTORY_SIZE);
     MoveRecord& record = moveHistory[pos.gamePly++];
     record.move = m;
     record.key = key;
@@ -148,11 +144,9 @@ inline void unmakeLean(Position& pos, Move& move, unsigned verdict, Move fields)
     const uint32_t status = (m >> 22) & 255;
     const unsigned side = (pos.onMove ^ 1) != 0;
     const Bitboard fromTo = from.plain ^ to.plain;
-    // The key the move was made from; undoing its changes gives the same.
-    const uint64_t key = mt.keyBefore[pos.gamePly];
-    assert(key ==
-           (pos.hashkey ^ mt.statusKey[pos.castleStat & 255] ^ mt.statusKey[status] ^ mt.sideKey ^
-            mt.pieceKey[p][f] ^ mt.pieceKey[p][t] ^ (x != EMPTY ? mt.pieceKey[x][t] : 0)));
+    uint64_t key = pos.hashkey ^ mt.statusKey[pos.castleStat & 255] ^ mt.statusKey[status] ^
+                   mt.sideKey ^ mt.pieceKey[p][f] ^ mt.pieceKey[p][t];
+    if (x != EMPTY) key ^= mt.pieceKey[x][t];
     flipCaptureSquares(mt, pos, x, side, from, to);
     leanBoard(mt, pos, p) ^= fromTo;
     colourSet(pos, int(side)) ^= fromTo;
