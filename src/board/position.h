@@ -149,6 +149,18 @@ inline Bitboard diagLookupH1A8(const Position& p, int s) {
 #define SKARVEL_SCAN_32 1
 #endif
 
+#if defined(SKARVEL_SCAN_32) && defined(__SSE2__)
+#include <emmintrin.h>
+// The number of set bits of each byte of a register: a 32-bit target counts
+// two sets at once this way, then sums the bytes with psadbw.
+inline __m128i byteCounts(__m128i v) {
+    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+    v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
+    v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
+    return _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4);
+}
+#endif
+
 // Number of set bits. Without a population-count instruction in the target
 // (the portable release builds), the parallel bit sum beats the library call;
 // on a 32-bit target it runs on the two halves in 32-bit arithmetic.

@@ -7,7 +7,6 @@
 // SSE2 registers, two sets to a register (see setCountTerms).
 #if defined(SKARVEL_SCAN_32) && !defined(__POPCNT__) && defined(__SSE2__)
 #define SKARVEL_EVAL_COUNTS_IN_SSE2 1
-#include <emmintrin.h>
 #endif
 
 namespace {
@@ -137,13 +136,6 @@ struct SetCounts {
 inline __m128i pairOf(const Bitboard& x, const Bitboard& y) {
     return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&x)),
                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&y)));
-}
-// The number of set bits of each byte, that is of each rank of a set.
-inline __m128i byteCounts(__m128i v) {
-    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
-    v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
-    v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
-    return _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4);
 }
 // The number of set bits of each 64-bit half, in the low word of the half.
 inline __m128i halfCounts(__m128i v) {

@@ -458,10 +458,7 @@ class BitTally {
     }
     // Counts both halves of the register: two sets at the price of one.
     void addVector(__m128i v) {
-        const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
-        v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
-        v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
-        bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4));
+        bytes = _mm_add_epi8(bytes, byteCounts(v));
     }
 
    public:
