@@ -20,14 +20,15 @@ struct CommandEntry {
 };
 
 // Commands that act on a running search even while earlier lines wait for it
-// to end, just as they would with nothing waiting: they stop it, give it up
-// (a move or position that no longer fits its board) or are refused by it, and
-// those that need an idle engine then wait in turn. Everything else waits
-// behind the earlier lines, so that the game sees the commands in the order
-// they were sent.
+// to end, just as they would with nothing waiting: they end it or stop it, or
+// give it up (a move or position that no longer fits its board), and those
+// that need an idle engine then wait in turn. Everything else waits behind
+// the earlier lines, so that the game sees the commands in the order they
+// were sent: a go behind force and a user's move, for one, is the GUI asking
+// for the move after that one.
 bool actsBehindWaitingLines(const char* word) {
     static const char* const names[] = {"?",        "quit", "exit",   "force",   "new", "usermove",
-                                        "setboard", "undo", "remove", "analyze", "go",  "uci"};
+                                        "setboard", "undo", "remove", "analyze", "uci"};
     for (const char* name : names)
         if (strcmp(word, name) == 0) return true;
     return false;

@@ -42,11 +42,11 @@ int parseNumber(const char* word);
 // retried at the search's polls, for a line that the search's state holds up)
 // by the interpreter of the protocol in force then. Lines read after it wait
 // behind it, except those that must reach the search at once: ?, quit and
-// exit, and the commands that stop, give up or are refused by the running
-// search, which act as they would with nothing waiting (force, new, usermove,
-// setboard, undo, remove, analyze, go and uci), and then wait in turn if they
-// must. text: the line as it is to be carried out again (the UCI interpreter
-// keeps a line it has joined and cleaned); by default the line as it came.
+// exit, and the commands that stop or give up the running search, which act
+// as they would with nothing waiting (force, new, usermove, setboard, undo,
+// remove, analyze and uci), and then wait in turn if they must. text: the line as it is to be
+// carried out again (the UCI interpreter keeps a line it has joined and cleaned); by default the
+// line as it came.
 void pushBackCommand(const char* text = nullptr);
 // True while the line being carried out has older lines waiting before it.
 bool linesWaitingAhead();

@@ -190,8 +190,9 @@ TEST_F(RingTest, UsermoveWaitsForAnyButAPonderSearch) {
 
 // Behind a ping that waits for the engine's own move, a command that acts on
 // the search does so at once, as it would with nothing waiting: a takeback
-// gives the search up, analyze stops it (its move is still played), go is
-// refused. The ping is still answered first once the search has ended.
+// gives the search up, analyze stops it (its move is still played). A go
+// waits: behind force and a user's move it asks for the move after that one.
+// The ping is still answered first once the search has ended.
 TEST_F(RingTest, CommandsThatActOnTheSearchDoSoBehindAWaitingPing) {
     initTables();
     const struct {
@@ -202,7 +203,7 @@ TEST_F(RingTest, CommandsThatActOnTheSearchDoSoBehindAWaitingPing) {
         {"undo\n", 3, 1, ""},
         {"remove\n", 3, 1, ""},
         {"analyze\n", 3, 0, ""},
-        {"go\n", 0, 0, "Error(go): Computer is already searching.\n"},
+        {"go\n", 0, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
