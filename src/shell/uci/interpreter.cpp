@@ -88,10 +88,11 @@ const Entry uciTable[] = {
 
 // While a go runs: whether the line waits until it has answered. A new
 // position or game ends the go; its moves and a later go follow in order,
-// and a stop after such a go is that go's. A go after a stop waits for the
-// stopped go's answer; one into a running search is refused. Options change
-// only between searches. isready and quit never wait. Without a go, a line
-// waits only behind older waiting lines.
+// and a stop after such a go is that go's. A go after a stop (or a new
+// position) waits for the stopped go's answer; one into a search that still
+// runs is refused, whatever waits. Options change only between searches.
+// isready and quit never wait. Without a go, a line waits only behind older
+// waiting lines.
 bool mustWait(const std::string& word) {
     if (!goActive) return linesWaitingAhead();
     if (word == "position" || word == "ucinewgame") {
@@ -99,7 +100,7 @@ bool mustWait(const std::string& word) {
         return true;
     }
     if (word == "go") {
-        if (!linesWaitingAhead() && !goStopped()) {
+        if (!goStopped()) {
             uciInfo("go while searching; ignored");
             return false;
         }
