@@ -20,7 +20,8 @@ struct CommandEntry {
 };
 
 // Commands that act on a running search even while earlier lines wait for it
-// to end, just as they would with nothing waiting: they end it or stop it, or
+// to end, just as they would with nothing waiting: they end it or stop it
+// (force also takes the engine's side away at once, so no move is played), or
 // give it up (a move or position that no longer fits its board), and those
 // that need an idle engine then wait in turn. Everything else waits behind
 // the earlier lines, so that the game sees the commands in the order they

@@ -44,9 +44,9 @@ int parseNumber(const char* word);
 // behind it, except those that must reach the search at once: ?, quit and
 // exit, and the commands that stop or give up the running search, which act
 // as they would with nothing waiting (force, new, usermove, setboard, undo,
-// remove, analyze and uci), and then wait in turn if they must. text: the line as it is to be
-// carried out again (the UCI interpreter keeps a line it has joined and cleaned); by default the
-// line as it came.
+// remove, analyze and uci), and then wait in turn if they must.
+// text: the line as it is to be carried out again (the UCI interpreter keeps
+// a line it has joined and cleaned); by default the line as it came.
 void pushBackCommand(const char* text = nullptr);
 // True while the line being carried out has older lines waiting before it.
 bool linesWaitingAhead();
