@@ -45,7 +45,7 @@ int main() {
         comptime = BENCH_SECONDS;
         fixedDepth = benchPositions[i].depth;
         const auto start = std::chrono::steady_clock::now();
-        think(2);
+        searchRecord();
         results[i] = {nodes, seconds(std::chrono::steady_clock::now() - start)};
         total += nodes;
         totalSeconds += results[i].seconds;

@@ -35,7 +35,7 @@ void resetGameState() {
     searchAbandoned = 0;
     forceMode = 1;
     computerColor = NO_SIDE;
-    ponderMode = 0;
+    ponderMode = PONDER_OFF;
     postMode = 1;
     kibitzMode = 0;
     fixedDepth = 0;

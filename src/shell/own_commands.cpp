@@ -109,7 +109,7 @@ void cmdBench(const CommandLine&) {
         readFen(b.fen, mainBoard);
         comptime = BENCH_SECONDS;
         fixedDepth = b.depth;
-        think(THINK_ANALYSE);
+        searchRecord();
         total += nodes;
         if (++index <= BENCH_TIMED_POSITIONS) printf("Elapsed time %6.1lf\n", elapsedSince(t0));
     }
