@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "moves/moves.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 

@@ -1,6 +1,7 @@
-// Search: the driver with iterative deepening and the root, alpha-beta,
-// quiescence, the transposition/history/killer tables, the clock and time
-// budget, and the search's output lines.
+// Search: the request a front end makes and the result it gets back, the
+// driver with iterative deepening and the root, alpha-beta, quiescence, the
+// transposition/history/killer tables, the clock and time budget, and the
+// xboard thinking lines.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,10 @@ struct RootReport {
 };
 extern RootReport rootReport;  // the last root improvement, for the EPD runner
 extern int rootMoveNumber;     // index in rootMoves of the root move under search
-extern double searchSeconds;   // elapsed time of the last search, set by think as it ends
-// The move think expects next in the position whose key is hintKey: the
-// predicted reply after its own move, or the best move of an analysis.
+extern double searchSeconds;   // elapsed time of the last search, set as it ends
+// The move expected next in the position whose key is hintKey: the predicted
+// reply after the engine's own move, or the best move of an analysis; written
+// by the search (pondering, analysis) and by the xboard side's think.
 extern Move hintMove;
 extern uint64_t hintKey;
 // nodes^(1 / iteration) after the last iteration that ran to its end (0 when
@@ -108,6 +110,7 @@ class ThinkingLines : public SearchReporter {
 };
 extern ThinkingLines thinkingLines;
 
+// What a front end asks of one search.
 struct SearchRequest {
     int mode = THINK_PLAY;   // a ThinkMode
     int depthLimit = 0;      // 0 or the last iteration in plies
@@ -124,6 +127,7 @@ struct SearchRequest {
     SearchReporter* reporter = &thinkingLines;
 };
 
+// What one search gives back; it has played nothing on the game.
 struct SearchResult {
     Move best = 0;          // 0 when the root has no move (or the search was given up)
     Move reply = 0;         // the move the line expects in reply, 0 when none
@@ -135,7 +139,6 @@ struct SearchResult {
     uint64_t nodes = 0;
     double elapsed = 0;      // when the last iteration ended
     bool mateFound = false;  // the search ended on a mate score
-    bool abandoned = false;  // the game changed under it: nothing of it is to be played
     // The last line reported within the time, from the root, with its depth
     // and score (the line is empty when none was).
     PvLine line{};
@@ -157,10 +160,6 @@ int quiesce(Position& pos, int depth, int alpha, int beta);
 extern void (*inputPollHook)();
 
 // ---- Tool runs (EPD suite, game-file conversion, book upgrade) ----
-// Searches the position on mainBoard as a record of a tool run, on the game's
-// clock and depth limit, with the thinking lines; a game that is over there
-// gets its result line and force mode instead. Returns the score.
-int searchRecord();
 // Called as a tool run begins: a "?" from before it does not end it.
 void beginToolRun();
 // Called between two records of a tool run: carries out the input waiting
@@ -170,19 +169,6 @@ void beginToolRun();
 // end the run: it is left for the main loop, which ends the engine once the
 // run is over.
 bool toolRunInterrupted();
-
-// ---- Game start and end ----
-// A new game from the start position: the engine plays black on a full clock,
-// the tables and the move history are cleared.
-void newGame();
-// The result line of a game that is over (mate, stalemate, repetition,
-// resignation, fifty moves, insufficient material); 1 when it is over.
-int checkGameEnd(const Position& pos);
-// No mate is possible: the kings alone, or with one knight or bishop.
-bool insufficientMaterial(const Position& pos);
-// When the game on mainBoard is over: its result line, "Entering forcemode."
-// and force mode on; true then.
-bool stopAtGameEnd();
 
 // ---- Transposition, history and killer tables (defined by tables.cpp) ----
 // What a stored score says about the position's value.

@@ -1,5 +1,6 @@
-// The search driver: iterative deepening with aspiration windows over the root
-// moves, and the three ways of thinking: play, ponder and analyse.
+// The search driver: a request in, iterative deepening with aspiration
+// windows over the root moves, a result out; the ways of thinking are play,
+// ponder, a tool run's record and analysis.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -251,7 +252,6 @@ SearchResult search(const SearchRequest& request) {
 
     // A search given up because the game changed under it (the user's move
     // or a new position arrived) gives no move.
-    result.abandoned = searchAbandoned != 0;
     if (n > 0 && !(mode == THINK_PLAY && searchAbandoned)) {
         result.best = rootMoves[bestRoot];
         result.bestIndex = bestRoot;

@@ -5,6 +5,7 @@
 
 #include "book/book.h"
 #include "moves/moves.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 

@@ -4,6 +4,7 @@
 #include "book/book.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 

@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "moves/moves.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"

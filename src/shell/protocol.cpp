@@ -6,6 +6,7 @@
 
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 #include "shell/uci/uci.h"

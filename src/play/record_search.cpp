@@ -1,5 +1,6 @@
 // The search of one record of a tool run (a suite position, a bench
 // position, a book line): a game that is over there is not searched.
+#include "play/play.h"
 #include "search/search.h"
 
 int searchRecord() {
