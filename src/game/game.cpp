@@ -31,7 +31,7 @@ void resetGameState() {
     inSearch = 0;
     endSearch = STOP_LIMIT_A;
     inPonder = 0;
-    thinkMode = -1;
+    thinkMode = THINK_NONE;
     searchAbandoned = 0;
     forceMode = 1;
     computerColor = NO_SIDE;

@@ -32,6 +32,7 @@ struct Position {
 // ---- Named states ----
 // The ways a search works (its request's mode).
 enum ThinkMode : int {
+    THINK_NONE = -1,     // no search runs
     THINK_PLAY = 0,      // search for the move to play
     THINK_PONDER = 1,    // search on the opponent's time after the predicted reply
     THINK_RECORD = 2,    // a tool run's record (suite position, bench, book line): on its clock
@@ -60,7 +61,7 @@ extern int exitProgram;         // 1 ends the main loop after the current pass; 
 extern int inSearch;            // 0 idle; the iteration number while a search runs
 extern int endSearch;           // a SearchStop; shell commands, the clock poll, think
 extern int inPonder;            // 1 while think ponders
-extern int thinkMode;           // the ThinkMode of the think under way, -1 when none runs; think
+extern int thinkMode;           // the ThinkMode of the search under way (THINK_NONE); the search
 extern int searchAbandoned;     // 1: the running search's move no longer fits the game, it is
                                 // neither played nor shown; shell commands, think
 extern int forceMode;           // 1: the engine plays no move of its own; shell commands, think

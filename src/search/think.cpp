@@ -179,7 +179,7 @@ SearchResult search(const SearchRequest& request) {
     struct ModeScope {
         explicit ModeScope(int m) { thinkMode = m; }
         ~ModeScope() {
-            thinkMode = -1;
+            thinkMode = THINK_NONE;
             reporter = &thinkingLines;
             searchMovesOnly = nullptr;
             nodeLimit = 0;
