@@ -130,7 +130,7 @@ bool scanBookBlock(const char* game, BookBlock* block) {
     return true;
 }
 
-Move probeBook(int noteMask) {
+Move probeBook() {
     if (!bookOpen) return 0;
     BookBlock block;
     if (!findBookBlock(gameRecord, &block)) return 0;
@@ -147,17 +147,17 @@ Move probeBook(int noteMask) {
     scoreText[BOOK_SCORE_WIDTH] = 0;
     sscanf(scoreText, "%d", &score);
     const char* moveText = line + BOOK_SCORE_WIDTH;
-    logPrintf(noteMask, "matches on lines %" PRId64 " to %" PRId64 ". chose %" PRId64 "\n",
+    logPrintf(LOG_CONSOLE, "matches on lines %" PRId64 " to %" PRId64 ". chose %" PRId64 "\n",
               block.first, block.last, chosen);
-    logPrintf(noteMask, "Book line: %d %s\n", score, moveText);
+    logPrintf(LOG_CONSOLE, "Book line: %d %s\n", score, moveText);
 
     // The continuation is the rest of the line from the next book move on.
     const char* continuation = moveText + n;
-    logPrintf(noteMask, "Next move: %s\n", continuation);
+    logPrintf(LOG_CONSOLE, "Next move: %s\n", continuation);
     char next[5] = {0, 0, 0, 0, 0};
     if (strlen(continuation) >= 4) memcpy(next, continuation, 4);
     const Move move = next[0] ? legalMoveFromText(mainBoard, next) : 0;
-    if (!move) logPrintf(noteMask, "Error: Move not found\n");
+    if (!move) logPrintf(LOG_CONSOLE, "Error: Move not found\n");
     return move;
 }
 

@@ -23,9 +23,8 @@ extern int bookRecordSize;     // bytes of one line, line end included; written 
 
 int openBook();  // uses rcBookName; 0 when the book is open
 // A book move for the game on mainBoard (legal there, not played), or 0 when
-// the book has none; how the line was chosen goes to the outputs of noteMask
-// (a LogDestination mask).
-Move probeBook(int noteMask);
+// the book has none; how the line was chosen is shown on the console.
+Move probeBook();
 // Prints the book's next moves for the game on mainBoard, each with its share
 // of the book lines, as blank-led lines closed by an empty one.
 void listBookMoves();

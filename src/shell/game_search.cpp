@@ -11,11 +11,6 @@
 
 namespace {
 
-// The book's move, with how it was chosen shown on the console.
-Move consoleBookMove() {
-    return probeBook(LOG_CONSOLE);
-}
-
 void enterForceMode() {
     printf("Entering forcemode.\n");
     forceMode = 1;
@@ -54,7 +49,7 @@ int think(int mode) {
         return 0;
     }
     SearchRequest request = gameSearchRequest(mode);
-    if (mode == THINK_PLAY) request.bookMove = consoleBookMove;
+    if (mode == THINK_PLAY) request.bookMove = probeBook;
     const SearchResult result = search(request);
 
     if (result.fromBook) {

@@ -41,7 +41,7 @@ class Book : public ToolTest {
 
     // The book's move for the game, played on it: 1, or 0 when there is none.
     static int playBookMove() {
-        const Move move = probeBook(LOG_CONSOLE);
+        const Move move = probeBook();
         return move ? playGameMove(move) : 0;
     }
 };

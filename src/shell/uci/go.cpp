@@ -32,11 +32,6 @@ bool pondering = false;      // a go ponder not yet hit
 bool stopRequested = false;  // stop, or a new position, ends the go
 Move searchMoves[256];       // the go's searchmoves, 0-terminated
 
-// The book's move, with how it was chosen kept in the log.
-Move loggedBookMove() {
-    return probeBook(LOG_FILE);
-}
-
 // The search's lines as info lines; the first move of the last one is kept.
 class InfoLines : public SearchReporter {
    public:
@@ -143,7 +138,7 @@ SearchRequest searchRequest(const GoCommand& r, bool ponderSearch) {
     request.searchMoves = searchMoves;
     // An analysis asks for the search's view of the position, which a book
     // move would answer with nothing; a restricted root is no book position.
-    if (ownBook && searchMoves[0] == 0 && !r.infinite) request.bookMove = loggedBookMove;
+    if (ownBook && searchMoves[0] == 0 && !r.infinite) request.bookMove = probeBook;
     request.reporter = &infoLines;
     return request;
 }
