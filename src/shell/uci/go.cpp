@@ -2,6 +2,7 @@
 // clock arguments as the engine's own time control), the result answers it,
 // and exactly one bestmove answers each go. The game is not played on.
 #include <cstring>
+#include <string>
 
 #include "book/book.h"
 #include "moves/moves.h"
@@ -143,10 +144,12 @@ SearchRequest searchRequest(const GoCommand& r, bool ponderSearch) {
     return request;
 }
 
-// The move the search chose (the first legal one should it have none while
-// the position has moves) and the reply its line expects, when that is legal
-// after it; the book's move comes without a reply.
-void answer(const SearchResult& result) {
+// The bestmove line of the result, for the position searched: the move the
+// search chose (the first legal one should it have none while the position
+// has moves) and the reply its line expects, when that is legal after it;
+// the book's move comes without a reply. The lines that go before it are
+// sent now.
+std::string answer(const SearchResult& result) {
     Move best = result.best;
     if (!best) {
         Move list[MOVE_LIST_SIZE];
@@ -180,10 +183,9 @@ void answer(const SearchResult& result) {
             if (!legalMoveFromText(after, replyText)) replyText[0] = 0;
         }
     }
-    if (replyText[0])
-        uciSend("bestmove %s ponder %s", bestText, replyText);
-    else
-        uciSend("bestmove %s", bestText);
+    std::string text = std::string("bestmove ") + bestText;
+    if (replyText[0]) text += std::string(" ponder ") + replyText;
+    return text;
 }
 
 }  // namespace
@@ -208,7 +210,9 @@ void startGo(const Words& words) {
     }
     infoLines.forget();
 
-    const SearchResult result = search(request);
+    // The answer is made for the position searched: lines carried out
+    // before it is sent may set another.
+    const std::string bestmove = answer(search(request));
     // An analysis and a ponder search answer only when the interface says so,
     // even when the search has ended by itself (a mate, the last iteration).
     for (;;) {
@@ -219,7 +223,7 @@ void startGo(const Words& words) {
     }
     goActive = false;
     pondering = false;
-    answer(result);
+    uciSend("%s", bestmove.c_str());
 }
 
 void stopGo() {
