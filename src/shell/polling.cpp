@@ -41,8 +41,9 @@ void pollInput() {
             // tool run (a suite, the benchmark, a book upgrade) was asked for
             // whole and goes on to its last record: the main loop then meets
             // the end of input again and quits.
-            if (!inputSource && inputReadFailed()) printf("Error! Error with ReadInput\n");
-            if (thinkMode != THINK_ANALYSE) ringWrite("quit\n");
+            if (!inputSource && inputReadFailed())
+                logPrintf(LOG_CONSOLE, "Error! Error with ReadInput\n");
+            if (thinkMode != THINK_RECORD) ringWrite("quit\n");
         } else {
             ringWrite(staging);
         }

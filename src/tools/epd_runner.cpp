@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "tools/tools.h"
 
@@ -96,8 +97,8 @@ int runEpdSuite(const char* fileName, double seconds) {
         rootReport = RootReport{};
         bestScore = 0;
         effectiveBranching = 0.0;
-        think(THINK_ANALYSE);
-        inSearch = 1;  // the game-end path of think clears it
+        searchRecord();
+        inSearch = 1;  // the search clears it
         printResultLine(expected);
         ++mainBoard.gamePly;
     }
