@@ -64,7 +64,7 @@ function serve(settings) {
   const http = createServer((request, response) => serveFile(files, request, response));
   const sockets = new WebSocketServer({
     server: http, path: '/engine', maxPayload: MAX_MESSAGE_BYTES,
-    verifyClient: info => sameOrigin(info.req),
+    verifyClient: (info, answer) => answer(sameOrigin(info.req), 403, 'Forbidden'),
   });
 
   sockets.on('connection', socket => {

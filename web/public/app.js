@@ -128,7 +128,12 @@ setInterval(() => {
 
 // Plays a move in the position shown; a move from an earlier position ends
 // the game there (or steps on, when it is the move the game went on with).
+// The engine's move goes at the game's end, and the board follows it there
+// unless an earlier position is being looked at.
 function playMove(uci, byEngine = false) {
+  const viewed = game.view;
+  const following = viewed === game.moves.length;
+  if (byEngine) game.view = game.moves.length;
   const chess = positionAt(game.view);
   let move;
   try {
@@ -151,7 +156,7 @@ function playMove(uci, byEngine = false) {
     clock[move.color] += clock.inc;
   }
   game.moves.push({ uci: move.lan, san: move.san });
-  game.view = game.moves.length;
+  game.view = following || !byEngine ? game.moves.length : viewed;
   game.result = gameEnd(chess);
   if (!byEngine) say('');
   update();
@@ -316,7 +321,11 @@ function steerEngine() {
 
 function drawBoard() {
   const chess = positionAt(game.view);
-  board.setPosition(chess.fen(), true);
+  const fen = chess.fen();
+  // data-fen names the position once the board shows it, moves made.
+  board.setPosition(fen, true).then(() => {
+    if (positionAt(game.view).fen() === fen) $('board').dataset.fen = fen;
+  });
   board.removeMarkers(MARKER_TYPE.square);
   if (game.view > 0) {
     const last = game.moves[game.view - 1].uci;
@@ -325,8 +334,7 @@ function drawBoard() {
   }
   if (board.getOrientation() !== settings.orientation)
     board.setOrientation(settings.orientation === 'w' ? COLOR.white : COLOR.black);
-  $('board').dataset.fen = chess.fen();
-  $('current-fen').textContent = chess.fen();
+  $('current-fen').textContent = fen;
 }
 
 function drawStatus() {
