@@ -17,6 +17,7 @@ import { searchRequest } from './lib/uci.js';
 const USAGE = 'usage: node server.js --engine PATH --workdir DIR [--port N] [--host ADDR] ' +
   '[--max-engines N] [--log FILE]';
 const MAX_MESSAGE_BYTES = 64 * 1024;
+const LOOPBACK = ['127.0.0.1', 'localhost', '::1'];
 
 function parseArguments(args) {
   const settings = { port: 8080, host: '127.0.0.1', maxEngines: 4, log: null };
@@ -46,10 +47,15 @@ function parseArguments(args) {
 }
 
 // A browser names the page that opens a socket; only the page served here
-// may drive an engine, not some other site open in the same browser.
-function sameOrigin(request) {
+// may drive an engine, not some other site open in the same browser. On the
+// loopback address the page must also be asked for by that address, so that
+// a site whose name is made to point here cannot pass for it.
+function sameOrigin(request, settings, port) {
   const origin = request.headers.origin;
-  return origin === undefined || origin === `http://${request.headers.host}`;
+  const host = request.headers.host;
+  if (origin !== undefined && origin !== `http://${host}`) return false;
+  if (!LOOPBACK.includes(settings.host)) return true;
+  return ['127.0.0.1', 'localhost', '[::1]'].some(name => host === `${name}:${port}`);
 }
 
 function serve(settings) {
@@ -64,7 +70,7 @@ function serve(settings) {
   const http = createServer((request, response) => serveFile(files, request, response));
   const sockets = new WebSocketServer({
     server: http, path: '/engine', maxPayload: MAX_MESSAGE_BYTES,
-    verifyClient: (info, answer) => answer(sameOrigin(info.req), 403, 'Forbidden'),
+    verifyClient: (info, answer) => answer(sameOrigin(info.req, settings, http.address().port), 403, 'Forbidden'),
   });
 
   sockets.on('connection', socket => {
@@ -129,7 +135,7 @@ function serve(settings) {
     const { port } = http.address();
     const host = settings.host.includes(':') ? `[${settings.host}]` : settings.host;
     console.log(`Skarvel in the browser: http://${host}:${port}/`);
-    if (settings.host !== '127.0.0.1' && settings.host !== 'localhost' && settings.host !== '::1')
+    if (!LOOPBACK.includes(settings.host))
       console.log('# the page is open to other machines: anyone who reaches it can start engines');
   });
   const end = () => {

@@ -44,8 +44,8 @@ test('the page\'s own files are served, nothing else', async () => {
 
 test('only the page served here may open an engine socket', async () => {
   const { WebSocket } = await import('../../web/node_modules/ws/wrapper.mjs');
-  const open = origin => new Promise(resolve => {
-    const socket = new WebSocket(server.url.replace('http', 'ws') + 'engine', { origin });
+  const open = (origin, host) => new Promise(resolve => {
+    const socket = new WebSocket(server.url.replace('http', 'ws') + 'engine', { origin, headers: host && { host } });
     socket.on('message', data => {
       resolve(JSON.parse(data).type);
       socket.close();
@@ -53,6 +53,9 @@ test('only the page served here may open an engine socket', async () => {
     socket.on('error', error => resolve(error.message));
   });
   assert.match(await open('http://elsewhere.example'), /403/);
+  // A name of some site that has been made to point at this machine.
+  const port = new URL(server.url).port;
+  assert.match(await open(`http://elsewhere.example:${port}`, `elsewhere.example:${port}`), /403/);
   assert.equal(await open(server.url.replace(/\/$/, '')), 'ready');
 });
 

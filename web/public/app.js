@@ -378,7 +378,7 @@ function drawAnalysis() {
   const task = engine.task;
   const first = engine.lines.get(1);
   $('analysis-stats').textContent = first
-    ? `depth ${first.depth} · ${Math.round((first.nps || 0) / 1000)} kN/s · ${first.nodes || 0} nodes`
+    ? `depth ${first.depth} · ${Math.round((first.nps || 0) / 1000)} kN/s · ${first.nodes || 0} nodes · scores for White`
     : (task ? 'thinking…' : 'no analysis of this position');
   const items = [];
   for (const [, info] of [...engine.lines].sort((a, b) => a[0] - b[0])) {
