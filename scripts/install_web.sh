@@ -17,17 +17,10 @@ case "${1:-}" in
 esac
 [ $# -le 1 ] || { echo "usage: scripts/install_web.sh [--browser]" >&2; exit 2; }
 
-packages=()
-command -v node >/dev/null 2>&1 || packages+=(nodejs)
-command -v npm >/dev/null 2>&1 || packages+=(npm)
-[ "$browser" = no ] || [ -x /usr/bin/chromium ] || packages+=(chromium)
-if [ ${#packages[@]} -gt 0 ]; then
-  echo "Installing: ${packages[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${packages[@]}" >/dev/null
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  bash scripts/install_deps.sh nodejs npm
 fi
+[ "$browser" = no ] || bash scripts/install_deps.sh chromium
 
 # npm ci again whenever the lock file is newer than the installed packages.
 fresh() {

@@ -5,9 +5,11 @@ web_engine() {
   echo "$PWD/build/release/skarvel"
 }
 
-# Builds the engine and lays out run/ when either is missing.
+# Builds the engine when it is missing (a build that is there is kept as it
+# is, profile-guided or not) and lays out run/.
 prepare_web_engine() {
-  if [ ! -x "$(web_engine)" ] || [ ! -f run/Skarvel.rc ] || [ ! -f run/skarvel_book.txt ]; then
-    bash scripts/run.sh --prepare
-  fi
+  [ -x "$(web_engine)" ] || bash scripts/run.sh --prepare
+  mkdir -p run
+  cp Skarvel.rc run/Skarvel.rc
+  cp book/skarvel_book.txt run/skarvel_book.txt
 }

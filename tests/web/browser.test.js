@@ -27,6 +27,19 @@ async function engineReady(page) {
   return Number(await page.getAttribute('#engine', 'data-pid'));
 }
 
+// Runs a check on a page of a server of its own, and closes both after it.
+async function withPage(check, options) {
+  const server = await startServer(options);
+  const page = await openPage(server.url);
+  try {
+    await check(page, server);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+    await server.close();
+  }
+}
+
 const fenOf = page => page.getAttribute('#board', 'data-fen');
 
 async function drag(page, from, to) {
@@ -61,148 +74,116 @@ function legalIn(fen, san) {
   }
 }
 
-test('a whole game against the engine at a fast control ends with its result', async () => {
-  const server = await startServer();
-  const page = await openPage(server.url);
-  try {
-    const pid = await engineReady(page);
-    await page.fill('#minutes', '0.25');
-    await page.fill('#increment', '1');
-    await page.click('#new-game');
-    // The player makes the first legal move in every position, as fast as
-    // the board takes it, until the game ends.
-    for (let turn = 0; turn < 200; ++turn) {
-      await page.waitForFunction(() => {
-        const fen = document.querySelector('#board').dataset.fen;
-        return document.querySelector('#status').dataset.result || fen.split(' ')[1] === 'w';
-      }, null, { timeout: 60000 });
-      if (await page.getAttribute('#status', 'data-result')) break;
-      await play(page, new Chess(await fenOf(page)).moves({ verbose: true })[0].lan);
-    }
-    const result = await page.getAttribute('#status', 'data-result');
-    assert.match(result, /^(1-0|0-1|1\/2-1\/2)$/);
-    assert.match(await page.textContent('#moves .result'), new RegExp(result.replace('/', '\\/')));
-    // The engine was told both clocks, and they had run.
-    const goes = server.sent(pid).filter(l => l.startsWith('go '));
-    assert.ok(goes.length > 0);
-    for (const go of goes) assert.match(go, /^go wtime \d+ btime \d+ winc 1000 binc 1000$/);
-    assert.ok(goes.some(go => Number(go.split(' ')[4]) < 15000), goes.join('\n'));
-    assert.ok(Number(await page.getAttribute('#graph', 'data-points')) > 0);
-    const download = page.waitForEvent('download');
-    await page.click('#save-pgn');
-    const pgn = readFileSync(await (await download).path(), 'utf8');
-    assert.ok(pgn.includes(`[Result "${result}"]`) && pgn.trim().endsWith(result), pgn);
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await page.close();
-    await server.close();
+test('a whole game against the engine at a fast control ends with its result', () => withPage(async (page, server) => {
+  const pid = await engineReady(page);
+  await page.fill('#minutes', '0.25');
+  await page.fill('#increment', '1');
+  await page.click('#new-game');
+  // The player makes the first legal move in every position, as fast as
+  // the board takes it, until the game ends.
+  for (let turn = 0; turn < 200; ++turn) {
+    await page.waitForFunction(() => {
+      const fen = document.querySelector('#board').dataset.fen;
+      return document.querySelector('#status').dataset.result || fen.split(' ')[1] === 'w';
+    }, null, { timeout: 60000 });
+    if (await page.getAttribute('#status', 'data-result')) break;
+    await play(page, new Chess(await fenOf(page)).moves({ verbose: true })[0].lan);
   }
-});
+  const result = await page.getAttribute('#status', 'data-result');
+  assert.match(result, /^(1-0|0-1|1\/2-1\/2)$/);
+  assert.match(await page.textContent('#moves .result'), new RegExp(result.replace('/', '\\/')));
+  // The engine was told both clocks, and they had run.
+  const goes = server.sent(pid).filter(l => l.startsWith('go '));
+  assert.ok(goes.length > 0);
+  for (const go of goes) assert.match(go, /^go wtime \d+ btime \d+ winc 1000 binc 1000$/);
+  assert.ok(goes.some(go => Number(go.split(' ')[4]) < 15000), goes.join('\n'));
+  assert.ok(Number(await page.getAttribute('#graph', 'data-points')) > 0);
+  const download = page.waitForEvent('download');
+  await page.click('#save-pgn');
+  const pgn = readFileSync(await (await download).path(), 'utf8');
+  assert.ok(pgn.includes(`[Result "${result}"]`) && pgn.trim().endsWith(result), pgn);
+}));
 
-test('analysis shows lines of the position shown and follows the moves', async () => {
-  const server = await startServer();
-  const page = await openPage(server.url);
-  try {
-    const pid = await engineReady(page);
-    await page.click('#analyse');
-    await page.waitForFunction(() => /depth ([3-9]|\d\d) · \d+ kN\/s/.test(document.querySelector('#analysis-stats').textContent));
-    assert.ok(legalIn(START, await firstLineMove(page)));
-    assert.match(await page.textContent('#lines li .score'), /^[+-]?\d+\.\d\d$|^#-?\d+$/);
+test('analysis shows lines of the position shown and follows the moves', () => withPage(async (page, server) => {
+  const pid = await engineReady(page);
+  await page.click('#analyse');
+  await page.waitForFunction(() => /depth ([3-9]|\d\d) · \d+ kN\/s/.test(document.querySelector('#analysis-stats').textContent));
+  assert.ok(legalIn(START, await firstLineMove(page)));
+  assert.match(await page.textContent('#lines li .score'), /^[+-]?\d+\.\d\d$|^#-?\d+$/);
 
-    await play(page, 'e2e4');
-    const afterE4 = await fenOf(page);
-    await until(async () => legalIn(afterE4, await firstLineMove(page).catch(() => '')), 'a line for Black');
-    // Back to the start through the move list's first button.
-    await page.click('#first');
-    await until(async () => legalIn(START, await firstLineMove(page).catch(() => '')), 'a line for White again');
+  await play(page, 'e2e4');
+  const afterE4 = await fenOf(page);
+  await until(async () => legalIn(afterE4, await firstLineMove(page).catch(() => '')), 'a line for Black');
+  // Back to the start, with the button under the board.
+  await page.click('#first');
+  await until(async () => legalIn(START, await firstLineMove(page).catch(() => '')), 'a line for White again');
 
-    // Out of the analysis the game goes on: the engine, Black, answers e4.
-    const analysed = server.sent(pid).length;
-    await page.click('#analyse');
-    await until(async () => (await moveTexts(page)).length === 2, 'the engine\'s move');
-    const sent = server.sent(pid);
-    assert.ok(sent.includes('position startpos moves e2e4') && sent.includes('go infinite'), sent.join('\n'));
-    assert.deepEqual(sent.slice(analysed, analysed + 2), ['stop', 'position startpos moves e2e4']);
-    assert.match(sent[analysed + 2], /^go wtime/);
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await page.close();
-    await server.close();
-  }
-});
+  // Out of the analysis the game goes on: the engine, Black, answers e4.
+  const analysed = server.sent(pid).length;
+  await page.click('#analyse');
+  await until(async () => (await moveTexts(page)).length === 2, 'the engine\'s move');
+  const sent = server.sent(pid);
+  assert.ok(sent.includes('position startpos moves e2e4') && sent.includes('go infinite'), sent.join('\n'));
+  assert.deepEqual(sent.slice(analysed, analysed + 2), ['stop', 'position startpos moves e2e4']);
+  assert.match(sent[analysed + 2], /^go wtime/);
+}));
 
-test('a set-up position, a promotion through the dialog, and a bad FEN refused', async () => {
-  const server = await startServer();
-  const page = await openPage(server.url);
-  try {
-    await engineReady(page);
-    const fen = '8/P5k1/8/8/8/8/1P6/K7 w - - 0 1';
-    await page.fill('#fen', fen);
+test('a set-up position, a promotion through the dialog, and a bad FEN refused', () => withPage(async (page, server) => {
+  await engineReady(page);
+  const fen = '8/P5k1/8/8/8/8/1P6/K7 w - - 0 1';
+  await page.fill('#fen', fen);
+  await page.click('#set-fen');
+  await until(async () => (await fenOf(page)) === fen, 'the position set up');
+
+  await drag(page, 'a7', 'a8');
+  await page.click('.promotion-dialog-button[data-piece="wn"]');
+  await until(async () => (await moveTexts(page))[0] === 'a8=N', 'the promotion to a knight');
+  await until(async () => (await moveTexts(page)).length === 2 &&
+    /^N7\/.* w /.test(await fenOf(page)), 'the engine\'s answer');
+
+  const shown = await fenOf(page);
+  for (const bad of ['8/8/8/8/8/8/8/8 w - - 0 1', 'k7/8/8/8/8/8/8/R6K w - - 0 1', 'not a position']) {
+    await page.fill('#fen', bad);
     await page.click('#set-fen');
-    await until(async () => (await fenOf(page)) === fen, 'the position set up');
-
-    await drag(page, 'a7', 'a8');
-    await page.click('.promotion-dialog-button[data-piece="wn"]');
-    await until(async () => (await moveTexts(page))[0] === 'a8=N', 'the promotion to a knight');
-    await until(async () => (await moveTexts(page)).length === 2 &&
-      /^N7\/.* w /.test(await fenOf(page)), 'the engine\'s answer');
-
-    const shown = await fenOf(page);
-    for (const bad of ['8/8/8/8/8/8/8/8 w - - 0 1', 'k7/8/8/8/8/8/8/R6K w - - 0 1', 'not a position']) {
-      await page.fill('#fen', bad);
-      await page.click('#set-fen');
-      assert.match(await page.textContent('#message'), /^Illegal FEN: .+\. The position is unchanged\.$/);
-      assert.equal(await fenOf(page), shown);
-      assert.equal((await moveTexts(page)).length, 2);
-    }
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await page.close();
-    await server.close();
+    assert.match(await page.textContent('#message'), /^Illegal FEN: .+\. The position is unchanged\.$/);
+    assert.equal(await fenOf(page), shown);
+    assert.equal((await moveTexts(page)).length, 2);
   }
-});
+}));
 
-test('a game saved as PGN loads back the same, a broken PGN changes nothing', async () => {
-  const server = await startServer();
-  const page = await openPage(server.url);
-  try {
-    await engineReady(page);
-    await page.click('#analyse');
-    await page.fill('#fen', 'r3k2r/pppq1ppp/2n5/3pp3/8/2N1P3/PPPQ1PPP/R3K2R w KQkq - 0 9');
-    await page.click('#set-fen');
-    for (const move of ['e1c1', 'e8g8', 'c3d5']) await play(page, move);
-    const fen = await fenOf(page);
-    const moves = await moveTexts(page);
-    assert.deepEqual(moves, ['O-O-O', 'O-O', 'Nxd5']);
+test('a game saved as PGN loads back the same, a broken PGN changes nothing', () => withPage(async (page, server) => {
+  await engineReady(page);
+  await page.click('#analyse');
+  await page.fill('#fen', 'r3k2r/pppq1ppp/2n5/3pp3/8/2N1P3/PPPQ1PPP/R3K2R w KQkq - 0 9');
+  await page.click('#set-fen');
+  for (const move of ['e1c1', 'e8g8', 'c3d5']) await play(page, move);
+  const fen = await fenOf(page);
+  const moves = await moveTexts(page);
+  assert.deepEqual(moves, ['O-O-O', 'O-O', 'Nxd5']);
 
-    const download = page.waitForEvent('download');
-    await page.click('#save-pgn');
-    const file = await (await download).path();
-    assert.match(readFileSync(file, 'utf8'), /\[FEN "r3k2r\/pppq1ppp\/2n5\/3pp3\/8\/2N1P3\/PPPQ1PPP\/R3K2R w KQkq - 0 9"\]/);
+  const download = page.waitForEvent('download');
+  await page.click('#save-pgn');
+  const file = await (await download).path();
+  assert.match(readFileSync(file, 'utf8'), /\[FEN "r3k2r\/pppq1ppp\/2n5\/3pp3\/8\/2N1P3\/PPPQ1PPP\/R3K2R w KQkq - 0 9"\]/);
 
-    await page.click('#new-game');
-    assert.deepEqual(await moveTexts(page), []);
-    await until(async () => (await fenOf(page)) === START, 'the new game');
-    await page.setInputFiles('#pgn-file', file);
-    await until(async () => (await fenOf(page)) === fen, 'the loaded game');
+  await page.click('#new-game');
+  assert.deepEqual(await moveTexts(page), []);
+  await until(async () => (await fenOf(page)) === START, 'the new game');
+  await page.setInputFiles('#pgn-file', file);
+  await until(async () => (await fenOf(page)) === fen, 'the loaded game');
+  assert.deepEqual(await moveTexts(page), moves);
+  // Stepping back through the list shows the earlier positions.
+  await page.click('#moves button[data-ply="1"]');
+  await until(async () => (await fenOf(page)).startsWith('r3k2r/pppq1ppp/2n5/3pp3/8/2N1P3/PPPQ1PPP/2KR3R b kq'),
+    'the position after the first move');
+
+  for (const broken of ['1. e4 e5 2. Qxz9 *', '[FEN "8/8/8/8/8/8/8/8 w - - 0 1"]\n\n*', '   ']) {
+    await page.fill('#pgn', broken);
+    await page.click('#load-pgn');
+    assert.match(await page.textContent('#message'), /(Broken|empty).*Nothing was changed\.$/);
     assert.deepEqual(await moveTexts(page), moves);
-    // Stepping back through the list shows the earlier positions.
-    await page.click('#moves button[data-ply="1"]');
-    await until(async () => (await fenOf(page)).startsWith('r3k2r/pppq1ppp/2n5/3pp3/8/2N1P3/PPPQ1PPP/2KR3R b kq'),
-      'the position after the first move');
-
-    for (const broken of ['1. e4 e5 2. Qxz9 *', '[FEN "8/8/8/8/8/8/8/8 w - - 0 1"]\n\n*', '   ']) {
-      await page.fill('#pgn', broken);
-      await page.click('#load-pgn');
-      assert.match(await page.textContent('#message'), /(Broken|empty).*Nothing was changed\.$/);
-      assert.deepEqual(await moveTexts(page), moves);
-    }
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await page.close();
-    await server.close();
   }
-});
+}));
 
 test('each tab has an engine of its own, up to the limit, ended with the tab', async () => {
   const server = await startServer({ maxEngines: 2 });
@@ -229,69 +210,55 @@ test('each tab has an engine of its own, up to the limit, ended with the tab', a
   }
 });
 
-test('an engine killed under the page is reported, and a restart works', async () => {
-  const server = await startServer();
-  const page = await openPage(server.url);
-  try {
-    const pid = await engineReady(page);
-    await page.click('#analyse');
-    await page.waitForSelector('#lines li');
-    process.kill(pid, 'SIGKILL');
-    await until(async () => /The engine stopped \(killed by SIGKILL\)/.test(await page.textContent('#engine-status')),
-      'the page to report the engine');
-    assert.ok(await page.isVisible('#restart'));
-    await page.click('#restart');
-    const restarted = await engineReady(page);
-    assert.notEqual(restarted, pid);
-    await until(async () => legalIn(START, await firstLineMove(page).catch(() => '')), 'the analysis again');
-  } finally {
-    await page.close();
-    await server.close();
-  }
-});
+test('an engine killed under the page is reported, and a restart works', () => withPage(async (page, server) => {
+  const pid = await engineReady(page);
+  await page.click('#analyse');
+  await page.waitForSelector('#lines li');
+  process.kill(pid, 'SIGKILL');
+  await until(async () => /The engine stopped \(killed by SIGKILL\)/.test(await page.textContent('#engine-status')),
+    'the page to report the engine');
+  assert.ok(await page.isVisible('#restart'));
+  await page.click('#restart');
+  const restarted = await engineReady(page);
+  assert.notEqual(restarted, pid);
+  await until(async () => legalIn(START, await firstLineMove(page).catch(() => '')), 'the analysis again');
+}));
 
-test('a line break in a FEN or a move never reaches the engine as a command', async () => {
-  const server = await startServer();
-  const page = await openPage(server.url);
-  try {
-    await engineReady(page);
-    // A script in the page itself speaks to the server, as any script could.
-    const answers = await page.evaluate(async () => {
-      const socket = new WebSocket(`ws://${location.host}/engine`);
-      const received = [];
-      await new Promise(resolve => {
-        socket.onmessage = event => {
-          received.push(JSON.parse(event.data));
-          if (received.at(-1).type === 'ready') resolve();
-        };
-      });
-      const start = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -';
-      const bad = [
-        { fen: `${start} 0 1\nquit`, moves: [] },
-        { fen: `${start}\n0 1`, moves: [] },
-        { fen: `${start}\rquit`, moves: [] },
-        { fen: `${start} 0 1`, moves: ['e2e4\nquit'] },
-        { fen: `${start} 0 1`, moves: ['e2e4\r\nquit'] },
-      ];
-      bad.forEach((b, i) => socket.send(JSON.stringify({ type: 'search', id: i + 1, infinite: true, ...b })));
-      socket.send(JSON.stringify({ type: 'search', id: 9, fen: `${start} 0 1`, moves: ['e2e4'],
-        clock: { wtime: 2000, btime: 2000, winc: 0, binc: 0 } }));
-      await new Promise(resolve => {
-        socket.onmessage = event => {
-          received.push(JSON.parse(event.data));
-          if (received.at(-1).type === 'bestmove') resolve();
-        };
-      });
-      socket.close();
-      return { pid: received[0].pid, replies: received.filter(r => r.type !== 'info') };
+test('a line break in a FEN or a move never reaches the engine as a command', () => withPage(async (page, server) => {
+  await engineReady(page);
+  // A script in the page itself speaks to the server, as any script could.
+  const answers = await page.evaluate(async () => {
+    const socket = new WebSocket(`ws://${location.host}/engine`);
+    const received = [];
+    await new Promise(resolve => {
+      socket.onmessage = event => {
+        received.push(JSON.parse(event.data));
+        if (received.at(-1).type === 'ready') resolve();
+      };
     });
-    const refused = answers.replies.filter(r => r.type === 'refused');
-    assert.deepEqual(refused.map(r => r.id), [1, 2, 3, 4, 5]);
-    assert.equal(answers.replies.at(-1).id, 9);
-    assert.deepEqual(server.sent(answers.pid).filter(l => l !== 'quit'),
-      ['uci', 'isready', 'position startpos moves e2e4', 'go wtime 2000 btime 2000 winc 0 binc 0']);
-  } finally {
-    await page.close();
-    await server.close();
-  }
-});
+    const start = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -';
+    const bad = [
+      { fen: `${start} 0 1\nquit`, moves: [] },
+      { fen: `${start}\n0 1`, moves: [] },
+      { fen: `${start}\rquit`, moves: [] },
+      { fen: `${start} 0 1`, moves: ['e2e4\nquit'] },
+      { fen: `${start} 0 1`, moves: ['e2e4\r\nquit'] },
+    ];
+    bad.forEach((b, i) => socket.send(JSON.stringify({ type: 'search', id: i + 1, infinite: true, ...b })));
+    socket.send(JSON.stringify({ type: 'search', id: 9, fen: `${start} 0 1`, moves: ['e2e4'],
+      clock: { wtime: 2000, btime: 2000, winc: 0, binc: 0 } }));
+    await new Promise(resolve => {
+      socket.onmessage = event => {
+        received.push(JSON.parse(event.data));
+        if (received.at(-1).type === 'bestmove') resolve();
+      };
+    });
+    socket.close();
+    return { pid: received[0].pid, replies: received.filter(r => r.type !== 'info') };
+  });
+  const refused = answers.replies.filter(r => r.type === 'refused');
+  assert.deepEqual(refused.map(r => r.id), [1, 2, 3, 4, 5]);
+  assert.equal(answers.replies.at(-1).id, 9);
+  assert.deepEqual(server.sent(answers.pid).filter(l => l !== 'quit'),
+    ['uci', 'isready', 'position startpos moves e2e4', 'go wtime 2000 btime 2000 winc 0 binc 0']);
+}));

@@ -376,13 +376,14 @@ function drawAnalysis() {
   $('analyse').setAttribute('aria-pressed', String(settings.analysing));
   if (!settings.analysing) return;
   const task = engine.task;
-  const first = engine.lines.get(1);
+  const first = task && task.kind === 'analyse' && engine.lines.get(1);
   $('analysis-stats').textContent = first
     ? `depth ${first.depth} · ${Math.round((first.nps || 0) / 1000)} kN/s · ${first.nodes || 0} nodes · scores for White`
     : (task ? 'thinking…' : 'no analysis of this position');
   const items = [];
-  for (const [, info] of [...engine.lines].sort((a, b) => a[0] - b[0])) {
-    const chess = positionAt(task ? task.ply : game.view);
+  const lines = task && task.kind === 'analyse' ? [...engine.lines].sort((a, b) => a[0] - b[0]) : [];
+  for (const [, info] of lines) {
+    const chess = positionAt(task.ply);
     const san = [];
     for (const uci of info.pv || []) {
       try {
