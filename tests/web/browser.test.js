@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { Chess } from '../../web/node_modules/chess.js/dist/esm/chess.js';
-import { launchBrowser, processAlive, startServer, until } from './helpers.js';
+import { join } from 'node:path';
+import { ROOT, launchBrowser, processAlive, startServer, until } from './helpers.js';
 
 const START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 let browser;
@@ -127,6 +128,20 @@ test('analysis shows lines of the position shown and follows the moves', () => w
   assert.deepEqual(sent.slice(analysed, analysed + 2), ['stop', 'position startpos moves e2e4']);
   assert.match(sent[analysed + 2], /^go wtime/);
 }));
+
+test('an engine that offers MultiPV shows as many lines as are chosen', () => withPage(async (page, server) => {
+  const pid = await engineReady(page);
+  await page.click('#analyse');
+  assert.ok(await page.isVisible('#multipv-label'));
+  await page.waitForSelector('#lines li');
+  await page.selectOption('#multipv', '3');
+  await until(async () => (await page.$$('#lines li')).length === 3, 'three lines');
+  assert.deepEqual(await page.$$eval('#lines li', items => items.map(li => li.textContent)),
+    ['+0.40 e4 e5', '+0.20 d4 d5', '0.00 Nf3 Nf6']);
+  const sent = server.sent(pid);
+  const set = sent.indexOf('setoption name MultiPV value 3');
+  assert.ok(set > 0 && sent[set + 2] === 'go infinite', sent.join('\n'));
+}, { engine: join(ROOT, 'tests', 'web', 'multipv_engine.js') }));
 
 test('a set-up position, a promotion through the dialog, and a bad FEN refused', () => withPage(async (page, server) => {
   await engineReady(page);

@@ -34,12 +34,12 @@ export function waitForLine(child, pattern, timeoutMs = 20000) {
 // Starts web/server.js on a free port, in a working folder of its own with
 // the shipped configuration and book; every line to and from the engines
 // goes to the transcript.
-export async function startServer({ maxEngines = 4 } = {}) {
+export async function startServer({ maxEngines = 4, engine = ENGINE } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'skarvel-web-'));
   copyFileSync(join(ROOT, 'Skarvel.rc'), join(dir, 'Skarvel.rc'));
   copyFileSync(join(ROOT, 'book', 'skarvel_book.txt'), join(dir, 'skarvel_book.txt'));
   const transcript = join(dir, 'transcript.txt');
-  const child = spawn(process.execPath, [join(ROOT, 'web', 'server.js'), '--engine', ENGINE,
+  const child = spawn(process.execPath, [join(ROOT, 'web', 'server.js'), '--engine', engine,
     '--workdir', dir, '--port', '0', '--max-engines', String(maxEngines), '--log', transcript]);
   const [, url] = await waitForLine(child, /(http:\/\/127\.0\.0\.1:\d+\/)/);
   return {

@@ -263,6 +263,8 @@ function received(message) {
     if (task.kind === 'play' && !playMove(message.move, true))
       say(`The engine answered ${message.move}, which is no legal move here.`);
   } else if (message.type === 'refused') {
+    // A refused search is not retried until the game or the view changes.
+    if (engine.task && message.id === engine.task.id) engine.task = { ...engine.task, id: null };
     say(`The server refused a request: ${message.message}.`);
   }
 }
