@@ -105,6 +105,21 @@ test('a whole game against the engine at a fast control ends with its result', (
   assert.ok(pgn.includes(`[Result "${result}"]`) && pgn.trim().endsWith(result), pgn);
 }));
 
+test('a player whose flag falls loses on time, and a time control of no minutes is refused', () => withPage(async page => {
+  await engineReady(page);
+  await page.fill('#minutes', '0');
+  await page.click('#new-game');
+  assert.match(await page.textContent('#message'), /^The time control needs more than 0 minutes/);
+  await page.fill('#minutes', '0.03');
+  await page.fill('#increment', '0');
+  await page.click('#new-game');
+  await play(page, 'g1f3');
+  // The engine answers within its 1.8 s; the player then lets the clock run.
+  await page.waitForSelector('#status[data-result="0-1"]', { timeout: 10000 });
+  assert.equal(await page.textContent('#status'), '0-1: White lost on time');
+  assert.match(await page.textContent('#clock-bottom .time'), /^0:00\.0$/);
+}));
+
 test('analysis shows lines of the position shown and follows the moves', () => withPage(async (page, server) => {
   const pid = await engineReady(page);
   await page.click('#analyse');

@@ -83,8 +83,8 @@ function resetClock() {
   clock.side = null;
   const minutes = Number($('minutes').value);
   const increment = Number($('increment').value);
-  if (!(minutes >= 0 && minutes <= 600 && increment >= 0 && increment <= 600 && minutes + increment > 0)) {
-    say('The time control needs minutes from 0 to 600 and an increment from 0 to 600 seconds, not both 0.');
+  if (!(minutes > 0 && minutes <= 600 && increment >= 0 && increment <= 600)) {
+    say('The time control needs more than 0 minutes, up to 600, and an increment of 0 to 600 seconds.');
     return false;
   }
   clock.w = clock.b = Math.round(minutes * 60000);
