@@ -120,6 +120,24 @@ test('a player whose flag falls loses on time, and a time control of no minutes 
   assert.match(await page.textContent('#clock-bottom .time'), /^0:00\.0$/);
 }));
 
+test('take back returns the player\'s move and the engine\'s answer; flip turns the board and the clocks', () => withPage(async (page, server) => {
+  const pid = await engineReady(page);
+  await play(page, 'e2e4');
+  await until(async () => (await moveTexts(page)).length === 2, 'the engine\'s answer');
+  const searches = server.sent(pid).filter(l => l.startsWith('go ')).length;
+  await page.click('#take-back');
+  await until(async () => (await fenOf(page)) === START, 'the start position');
+  assert.deepEqual(await moveTexts(page), []);
+  assert.equal(await page.textContent('#status'), 'White to move');
+  assert.equal(server.sent(pid).filter(l => l.startsWith('go ')).length, searches);
+
+  const whiteSquare = async () => (await page.locator('#board rect[data-square="a1"]').boundingBox()).y;
+  const bottomBefore = await whiteSquare();
+  await page.click('#flip');
+  await until(async () => (await whiteSquare()) < bottomBefore, 'a1 at the top');
+  assert.equal(await page.getAttribute('#clock-bottom', 'data-color'), 'b');
+}));
+
 test('analysis shows lines of the position shown and follows the moves', () => withPage(async (page, server) => {
   const pid = await engineReady(page);
   await page.click('#analyse');
