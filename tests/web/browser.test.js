@@ -231,6 +231,14 @@ test('a game saved as PGN loads back the same, a broken PGN changes nothing', ()
     assert.match(await page.textContent('#message'), /(Broken|empty).*Nothing was changed\.$/);
     assert.deepEqual(await moveTexts(page), moves);
   }
+
+  // A game loaded one move short of a threefold repetition, played out.
+  await page.fill('#pgn', '1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 *');
+  await page.click('#load-pgn');
+  await until(async () => (await moveTexts(page)).length === 7, 'the loaded game');
+  await until(async () => (await fenOf(page)).startsWith('rnbqkb1r/'), 'its last position');
+  await play(page, 'f6g8');
+  assert.equal(await page.textContent('#status'), '1/2-1/2: threefold repetition');
 }));
 
 test('each tab has an engine of its own, up to the limit, ended with the tab', async () => {

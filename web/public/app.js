@@ -32,8 +32,22 @@ const board = new Chessboard($('board'), {
 
 // Positions ---------------------------------------------------------------
 
-function positionAt(ply) {
+// The game after its first plies, with the positions before them, which
+// repetitions need.
+function gameAt(ply) {
   return replay(game.startFen, game.moves.slice(0, ply).map(m => m.uci)).chess;
+}
+
+// A position of the game by itself, from its FEN: the board and every drag
+// over it ask for one, so each is worked out once.
+const fens = new Map();
+function positionAt(ply) {
+  const key = `${game.startFen} ${game.moves.slice(0, ply).map(m => m.uci).join(' ')}`;
+  if (!fens.has(key)) {
+    if (fens.size > 4000) fens.clear();
+    fens.set(key, gameAt(ply).fen());
+  }
+  return new Chess(fens.get(key));
 }
 
 const sideName = color => (color === 'w' ? 'White' : 'Black');
@@ -134,7 +148,7 @@ function playMove(uci, byEngine = false) {
   const viewed = game.view;
   const following = viewed === game.moves.length;
   if (byEngine) game.view = game.moves.length;
-  const chess = positionAt(game.view);
+  const chess = gameAt(game.view);
   let move;
   try {
     move = chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
@@ -436,7 +450,7 @@ function startGame(startFen, moves, result) {
   game.view = moves.length;
   game.scores = [];
   game.newGame = true;
-  game.result = result || gameEnd(positionAt(moves.length));
+  game.result = result || gameEnd(gameAt(moves.length));
   say('');
   update();
 }
