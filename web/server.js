@@ -131,6 +131,11 @@ function serve(settings) {
     });
   });
 
+  // The socket server passes on the errors of the server it is attached to.
+  sockets.on('error', error => {
+    console.error(`cannot serve on ${settings.host} port ${settings.port}: ${error.message}`);
+    process.exit(1);
+  });
   http.listen(settings.port, settings.host, () => {
     const { port } = http.address();
     const host = settings.host.includes(':') ? `[${settings.host}]` : settings.host;

@@ -65,7 +65,7 @@ function run(command, args) {
 }
 
 test('the scripts and the server refuse bad arguments with their usage', () => {
-  const server = join(ROOT, 'web', 'server.js');
+  const script = join(ROOT, 'web', 'server.js');
   const engine = ['--engine', ENGINE, '--workdir', ROOT];
   const cases = [
     ['bash', ['scripts/web.sh', '--port', 'http'], '--port takes'],
@@ -79,18 +79,21 @@ test('the scripts and the server refuse bad arguments with their usage', () => {
     ['bash', ['scripts/install_web.sh', '--chromium'], 'usage'],
     ['bash', ['scripts/install_web.sh', '--browser', '--browser'], 'usage'],
     ['bash', ['scripts/test_web.sh', 'all'], 'usage'],
-    [process.execPath, [server, ...engine, '--port', '8x'], '--port takes'],
-    [process.execPath, [server, ...engine, '--host', '::g'], '--host takes'],
-    [process.execPath, [server, ...engine, '--max-engines', '0'], '--max-engines takes'],
-    [process.execPath, [server, ...engine, '--colour', 'blue'], 'unknown argument'],
-    [process.execPath, [server, '--port', '80'], '--engine and --workdir are needed'],
+    [process.execPath, [script, ...engine, '--port', '8x'], '--port takes'],
+    [process.execPath, [script, ...engine, '--host', '::g'], '--host takes'],
+    [process.execPath, [script, ...engine, '--max-engines', '0'], '--max-engines takes'],
+    [process.execPath, [script, ...engine, '--colour', 'blue'], 'unknown argument'],
+    [process.execPath, [script, '--port', '80'], '--engine and --workdir are needed'],
   ];
   for (const [command, args, message] of cases) {
     const { status, output } = run(command, args);
     assert.equal(status, 2, `${args.join(' ')}: ${output}`);
     assert.ok(output.includes(message) && output.includes('usage:'), `${args.join(' ')}: ${output}`);
   }
-  for (const [command, args] of [['bash', ['scripts/web.sh', '--help']], [process.execPath, [server, '--help']]]) {
+  const taken = run(process.execPath, [script, ...engine, '--port', new URL(server.url).port]);
+  assert.equal(taken.status, 1);
+  assert.match(taken.output, /^cannot serve on 127\.0\.0\.1 port \d+: .*EADDRINUSE/);
+  for (const [command, args] of [['bash', ['scripts/web.sh', '--help']], [process.execPath, [script, '--help']]]) {
     const { status, output } = run(command, args);
     assert.equal(status, 0);
     assert.match(output, /^usage: /);

@@ -43,6 +43,7 @@ export class EngineSession extends EventEmitter {
       this.child.on('error', error => {
         clearTimeout(timer);
         this.state = 'gone';
+        this.emit('gone');
         reject(error);
       });
       this.child.on('exit', (code, signal) => {
