@@ -19,6 +19,7 @@ test('set-up positions are refused with the reason, or written out anew', () => 
     ['k7/8/8/8/8/8/PPPPPPPP/KQQ5 w - - 0 1', 'more white pieces than promotions give'],
     ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1', 'side-to-move'],
     ['x'.repeat(121), 'too long'],
+    ['not a position', 'it has 3 fields, where a FEN has 6 (or 4 without the move counters)'],
   ];
   for (const [fen, reason] of refused) {
     const set = checkFen(fen);

@@ -251,7 +251,8 @@ function received(message) {
   if (message.type === 'full') {
     engine.full = true;
     $('engine').classList.add('down');
-    $('engine-status').textContent = `All ${message.limit} engines are in use: close another tab of this page, then reload this one.`;
+    const engines = message.limit === 1 ? 'The one engine is' : `All ${message.limit} engines are`;
+    $('engine-status').textContent = `${engines} in use: close another tab of this page, then reload this one.`;
   } else if (message.type === 'ready') {
     Object.assign(engine, { ready: true, name: message.name, pid: message.pid, maxLines: message.multipv, task: null });
     $('engine').classList.remove('down');

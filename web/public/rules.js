@@ -71,6 +71,8 @@ export function checkFen(text) {
   if (/[\x00-\x1f\x7f]/.test(text))
     return { error: 'the FEN holds a line break or another control character' };
   const fields = text.trim().split(/ +/);
+  if (fields.length !== 4 && fields.length !== 6)
+    return { error: `it has ${fields.length} fields, where a FEN has 6 (or 4 without the move counters)` };
   if (fields.length === 4) fields.push('0', '1');
   const fen = fields.join(' ');
   const valid = validateFen(fen);
