@@ -82,6 +82,7 @@ int upgradeBook() {
         printf("%s\n", upgraded);
         printf("next\n");
     }
+    endToolRun();
 
     // Lines that never reached the disk (a full one) are reported.
     if (int error = closeOutputFile(out)) printf("# %s: %s\n", outName, strerror(error));

@@ -33,9 +33,12 @@ bool droppingLine = false;
 // Overlong lines are handed out in pieces instead of being refused.
 bool longLinesInPieces = false;
 
-// SIGTERM is blocked except while the engine waits in ppoll, so a request
-// that arrives just before a blocking wait still interrupts it.
+// A termination request is noted whenever it comes, so that a long count or
+// tool run can see it; only around the input wait is SIGTERM blocked, and
+// ppoll unblocks it again atomically, so a request that arrives just before
+// a blocking wait still interrupts it.
 bool signalsInstalled = false;
+sigset_t terminationOnly;
 sigset_t waitMask;
 
 int heldBytes() {
@@ -67,7 +70,7 @@ bool lineHeld() {
 
 // Waits for the descriptor (timeoutMs -1: no limit); true when it is readable
 // or at its end. A termination request ends the input.
-bool waitReadable(int timeoutMs) {
+bool waitReadableBlocked(int timeoutMs) {
     for (;;) {
         if (terminationRequested) {
             endOfInput = true;
@@ -86,6 +89,15 @@ bool waitReadable(int timeoutMs) {
         endOfInput = readFailed = true;
         return false;
     }
+}
+
+bool waitReadable(int timeoutMs) {
+    if (!signalsInstalled) return waitReadableBlocked(timeoutMs);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &terminationOnly, &previous);
+    const bool readable = waitReadableBlocked(timeoutMs);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return readable;
 }
 
 // One read() into the free part of the buffer; call only when the descriptor
@@ -363,19 +375,23 @@ void installSignalHandlers() {
     // xboard interrupts engines before time and result lines; an engine that
     // does not declare otherwise must simply carry on.
     signal(SIGINT, SIG_IGN);
-    // A GUI that closes the engine sends SIGTERM right after quit: only note it,
-    // so the orderly shutdown still closes the log.
+    // A GUI that closes the engine sends SIGTERM right after quit, a user or a
+    // script sends it to stop a long run: only note it, so the orderly
+    // shutdown still writes out what the run has and closes the log. Writes
+    // to a pipe that the signal interrupts go on where they were.
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = onTerminate;
+    sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
-    // Keep SIGTERM blocked outside the input waits: the waits unblock it
-    // atomically, so a request is never missed just before a blocking read.
-    sigset_t term;
-    sigemptyset(&term);
-    sigaddset(&term, SIGTERM);
-    sigprocmask(SIG_BLOCK, &term, &waitMask);
+    // The input wait blocks SIGTERM while it tests for an earlier request and
+    // lets ppoll unblock it: a request is never missed just before a blocking
+    // read. Outside that wait it is never blocked, whatever the engine was
+    // started with.
+    sigemptyset(&terminationOnly);
+    sigaddset(&terminationOnly, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &terminationOnly, &waitMask);
     sigdelset(&waitMask, SIGTERM);
     signalsInstalled = true;
     // A GUI that went away must not kill the engine mid-write.

@@ -91,5 +91,6 @@ void pacificTimeStamp(char* text26, unsigned short* millis);
 
 // Signals a GUI may send: SIGINT is ignored, SIGTERM asks for an orderly exit.
 void installSignalHandlers();
-// SIGTERM is blocked except during the input waits, which it interrupts.
+// Set by SIGTERM whenever it arrives; it also ends the input waits, after
+// which the input reads as ended. Long counts and tool runs test it to stop.
 extern volatile sig_atomic_t terminationRequested;

@@ -38,11 +38,13 @@ void pollInput() {
         if (n < 0) {
             // The input is over: end as on quit. The reader reports its end
             // only once, so this never repeats and the poll never spins. A
-            // tool run (a suite, the benchmark, a book upgrade) was asked for
-            // whole and goes on to its last record: the main loop then meets
-            // the end of input again and quits.
+            // tool run (a suite, the benchmark, a book upgrade), within a
+            // record or between two, was asked for whole and goes on to its
+            // last record: the main loop then meets the end of input again
+            // and quits. A termination request ends it all the same.
             if (!inputSource && inputReadFailed()) printf("Error! Error with ReadInput\n");
-            if (thinkMode != THINK_ANALYSE) ringWrite("quit\n");
+            const bool runGoesOn = thinkMode == THINK_ANALYSE || toolRunUnderWay();
+            if (terminationRequested || !runGoesOn) ringWrite("quit\n");
         } else {
             ringWrite(staging);
         }

@@ -101,6 +101,7 @@ int runEpdSuite(const char* fileName, double seconds) {
         printResultLine(expected);
         ++mainBoard.gamePly;
     }
+    endToolRun();
 
     analysisStream = nullptr;
     // Results that never reached the disk (a full one) are reported.

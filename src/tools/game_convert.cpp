@@ -155,6 +155,7 @@ int convertGameFile(const char* fileName) {
         if (strlen(line) < 2) continue;
         processMoveLine(c, line);
     }
+    endToolRun();
 
     fclose(in);
     // Lines that never reached the disk (a full one) are reported.
