@@ -19,7 +19,9 @@ extern int bookOpen;           // 1 while the book file is open; written by book
 extern int64_t bookLineCount;  // lines in the book (0 when none is open); written by book.cpp
 extern int bookRecordSize;     // bytes of one line, line end included; written by book.cpp
 
-int openBook();   // uses rcBookName; 0 when the book is open
+int openBook();  // uses rcBookName; 0 when the book is open
+// Why the last openBook found no book to play from ("" when it opened one).
+extern const char* bookRefusal;
 int probeBook();  // 1 when a book move was played on mainBoard and announced
 // Prints the book's next moves for the game on mainBoard, each with its share
 // of the book lines, as blank-led lines closed by an empty one.

@@ -42,17 +42,14 @@ int upgradeBook() {
     snprintf(outName, sizeof outName, "%s.upg.txt", rcBookName);
     // Nothing is written next to a directory's name; a failure leaves the
     // book as it was, open and playable.
+    // Each output line is the input line, line end included, behind a
+    // 7-column score.
     FILE* out = nullptr;
-    if (isDirectory(rcBookName))
-        errno = EISDIR;
-    else
-        // Written as the bytes it stores, like the book is read: each output
-        // line is the input line, line end included, behind a 7-column score.
-        out = fopen(outName, "wb");
+    const char* why = strerror(EISDIR);
+    if (!isDirectory(rcBookName)) out = createOutputFile(outName, &why);
     if (!out) {
-        const int error = errno;
         printf("Error: Cannot write file to upgrade book2 file %s.\n", rcBookName);
-        printf("# %s: %s\n", isDirectory(rcBookName) ? rcBookName : outName, strerror(error));
+        printf("# %s: %s\n", isDirectory(rcBookName) ? rcBookName : outName, why);
         return 1;
     }
     const double savedMinutes = controlMinutes;

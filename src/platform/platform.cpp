@@ -2,6 +2,7 @@
 // the pause, the secure random source, clocks and signals.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -182,16 +183,72 @@ int inputBytesWaiting() {
     return 0;
 }
 
-FILE* openInputFile(const char* name) {
-    FILE* file = fopen(name, "rb");
-    if (!file) return nullptr;
+namespace {
+
+constexpr const char* NOT_REGULAR = "not a regular file";
+
+// Opens with O_NONBLOCK, so that a named pipe without a writer or reader
+// never holds the engine at its open, then asks the open file what it is.
+int openWithoutWaiting(const char* name, int flags, const char** why) {
+    const int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *why = strerror(errno);
+        return -1;
+    }
     struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        fclose(file);
-        errno = EISDIR;
-        return nullptr;
+    if (fstat(fd, &info) != 0) {
+        *why = strerror(errno);
+        close(fd);
+        return -1;
+    }
+    const bool reads = (flags & O_ACCMODE) == O_RDONLY;
+    // A reader must find a regular file: a pipe or a device may never end and
+    // has no offsets. A writer may also write a device (a full disk to try a
+    // run on, a bin for its output), never a pipe that waits for a reader.
+    const char* refused = S_ISDIR(info.st_mode)                              ? strerror(EISDIR)
+                          : reads && !S_ISREG(info.st_mode)                  ? NOT_REGULAR
+                          : S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? NOT_REGULAR
+                                                                             : nullptr;
+    if (refused) {
+        *why = refused;
+        close(fd);
+        return -1;
+    }
+    // From here on reads and writes wait as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE* streamOf(int fd, const char* mode, const char** why) {
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (!file) {
+        *why = strerror(errno);
+        close(fd);
     }
     return file;
+}
+
+}  // namespace
+
+FILE* openInputFile(const char* name, const char** why) {
+    // Nothing named by a directory, a pipe or a device is opened for its
+    // bytes: a pipe would hold the engine before the first of them.
+    struct stat info;
+    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+        *why = S_ISDIR(info.st_mode) ? strerror(EISDIR) : NOT_REGULAR;
+        return nullptr;
+    }
+    return streamOf(openWithoutWaiting(name, O_RDONLY, why), "rb", why);
+}
+
+FILE* createOutputFile(const char* name, const char** why) {
+    struct stat info;
+    if (stat(name, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        *why = NOT_REGULAR;
+        return nullptr;
+    }
+    return streamOf(openWithoutWaiting(name, O_WRONLY | O_CREAT | O_TRUNC, why), "w", why);
 }
 
 bool isDirectory(const char* name) {

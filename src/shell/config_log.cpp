@@ -72,9 +72,13 @@ void parseRcLine(const char* line) {
 }
 
 int readRcFile() {
-    FILE* f = fopen("Skarvel.rc", "r");
+    // A named pipe in its place is refused rather than waited on.
+    const char* why = "";
+    FILE* f = openInputFile("Skarvel.rc", &why);
     if (!f) {
         printf("Cannot open RC file.\n");
+        // A missing file is the usual case and needs no word more.
+        if (strcmp(why, strerror(ENOENT)) != 0) printf("# Skarvel.rc: %s\n", why);
         return 1;
     }
     char line[RC_LINE_SIZE];

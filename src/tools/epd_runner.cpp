@@ -40,23 +40,22 @@ void startRecordGame() {
 }  // namespace
 
 int runEpdSuite(const char* fileName, double seconds) {
-    FILE* suite = openInputFile(fileName);
+    const char* why = "";
+    FILE* suite = openInputFile(fileName, &why);
     if (!suite) {
-        const int error = errno;
         logPrintf(LOG_CONSOLE_AND_FILE, "Cannot open EPD file.\n");
-        logPrintf(LOG_CONSOLE_AND_FILE, "# %s: %s\n", fileName, strerror(error));
+        logPrintf(LOG_CONSOLE_AND_FILE, "# %s: %s\n", fileName, why);
         return 1;
     }
     // The result file is named after the suite; a name that does not fit is
     // refused rather than cut into the name of another file.
     char resultName[TOOL_NAME_SIZE];
     int length = snprintf(resultName, sizeof resultName, "%s.ban", fileName);
-    errno = ENAMETOOLONG;
-    FILE* result = length < int(sizeof resultName) ? fopen(resultName, "w") : nullptr;
+    why = strerror(ENAMETOOLONG);
+    FILE* result = length < int(sizeof resultName) ? createOutputFile(resultName, &why) : nullptr;
     if (!result) {
-        const int error = errno;
         printf("Cannot create log file.\n");
-        printf("# %s.ban: %s\n", fileName, strerror(error));
+        printf("# %s.ban: %s\n", fileName, why);
         fclose(suite);
         return 1;
     }

@@ -111,11 +111,11 @@ void processMoveLine(Conversion& c, const char* line) {
 }  // namespace
 
 int convertGameFile(const char* fileName) {
-    FILE* in = openInputFile(fileName);
+    const char* why = "";
+    FILE* in = openInputFile(fileName, &why);
     if (!in) {
-        const int error = errno;
         printf("Cannot open file %s\n", fileName);
-        printf("# %s: %s\n", fileName, strerror(error));
+        printf("# %s: %s\n", fileName, why);
         return 1;
     }
     // The output is named after the input; a name that does not fit the
@@ -127,11 +127,10 @@ int convertGameFile(const char* fileName) {
         fclose(in);
         return 1;
     }
-    FILE* out = fopen(outName, "w");
+    FILE* out = createOutputFile(outName, &why);
     if (!out) {
-        const int error = errno;
         printf("Error: Cannot write file to file %s.\n", outName);
-        printf("# %s: %s\n", outName, strerror(error));
+        printf("# %s: %s\n", outName, why);
         fclose(in);
         return 1;
     }
