@@ -82,7 +82,10 @@ int upgradeBook() {
     endToolRun();
 
     // Lines that never reached the disk (a full one) are reported.
-    if (int error = closeOutputFile(out)) printf("# %s: %s\n", outName, strerror(error));
+    if (int error = closeOutputFile(out)) {
+        startOwnLine();
+        printf("# %s: %s\n", outName, strerror(error));
+    }
     controlMinutes = savedMinutes;
     controlMoves = savedMoves;
     increment = savedIncrement;

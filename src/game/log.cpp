@@ -5,11 +5,14 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/platform.h"
+
 FILE* logstream = nullptr;
 FILE* analysisStream = nullptr;
 char logFileName[15] = "SkarvelABC.log";
 
 void reportLogFailure(int error) {
+    startOwnLine();
     printf("# Cannot write log file %s: %s\n", logFileName, strerror(error));
 }
 bool consoleIntoLog = false;

@@ -289,6 +289,42 @@ bool inputReadFailed() {
 
 namespace {
 
+// The console stream whose last character is known, and whether the line it
+// writes is still open (its last character was not a line end).
+FILE* trackedOutput = nullptr;
+bool outputLineOpen = false;
+
+ssize_t writeTracked(void*, const char* text, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = write(STDOUT_FILENO, text + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    if (done > 0) outputLineOpen = text[done - 1] != '\n';
+    return done > 0 || length == 0 ? ssize_t(done) : -1;
+}
+
+}  // namespace
+
+void trackStandardOutput() {
+    fflush(stdout);
+    cookie_io_functions_t io{};
+    io.write = writeTracked;
+    FILE* tracked = fopencookie(nullptr, "w", io);
+    if (!tracked) return;
+    setvbuf(tracked, nullptr, _IONBF, 0);
+    trackedOutput = tracked;
+    stdout = tracked;
+}
+
+void startOwnLine() {
+    if (trackedOutput && stdout == trackedOutput && outputLineOpen) fputc('\n', stdout);
+}
+
+namespace {
+
 void (*stdoutSink)(const char*, size_t) = nullptr;
 
 ssize_t writeToSink(void*, const char* text, size_t length) {

@@ -62,6 +62,14 @@ bool inputEndReached();
 // True when the end of the input came from a failed read.
 bool inputReadFailed();
 
+// From now on standard output goes through a stream, unbuffered like the
+// one it replaces, that knows whether its last line is finished.
+void trackStandardOutput();
+// A diagnostic begins on a line of its own: when the text last written on
+// standard output left its line open (a progress mark, part of a thinking
+// line), a line end comes first.
+void startOwnLine();
+
 // From now on everything written to stdout goes to sink in its place; the
 // stream returned writes to the real standard output (nullptr, and nothing
 // changed, when it cannot be had).

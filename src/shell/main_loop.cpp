@@ -28,6 +28,7 @@ namespace {
 
 void startUp() {
     setvbuf(stdout, nullptr, _IONBF, 0);
+    trackStandardOutput();
     installSignalHandlers();
     initMoveTables();
     setStateDefaults();

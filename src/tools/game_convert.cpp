@@ -91,11 +91,13 @@ void processMoveLine(Conversion& c, const char* line) {
         bool lastOfFile = *p == 0;  // no line end follows: the file's end
         size_t length = size_t(p - start);
         if (length == 0) {
+            startOwnLine();
             printf("Error: NULL token\n");
             return;
         }
         char token[TOKEN_SIZE];
         if (length > TOKEN_SIZE - 2) {
+            startOwnLine();
             printf("ERROR: token>255\n");
             if (length > TOKEN_SIZE - 1) length = TOKEN_SIZE - 1;
         }
@@ -158,7 +160,10 @@ int convertGameFile(const char* fileName) {
 
     fclose(in);
     // Lines that never reached the disk (a full one) are reported.
-    if (int error = closeOutputFile(out)) printf("# %s: %s\n", outName, strerror(error));
+    if (int error = closeOutputFile(out)) {
+        startOwnLine();
+        printf("# %s: %s\n", outName, strerror(error));
+    }
     newGame();
     return 0;
 }
