@@ -32,6 +32,20 @@ void printResultLine(const char* expected) {
 // Every record is the first position of a game of its own: nothing played or
 // searched before it is an earlier position of its game (no repetition to
 // find, no score to resign on), and its fifty-move count starts at zero.
+// A line that does not fit the buffer: its rest, up to and including its
+// line end, is read past, so that it cannot come back as records of its own.
+// A line that fills the buffer exactly, its line end or the file's end
+// right behind it, fits.
+bool skipRestOfLongLine(const char* line, FILE* suite) {
+    const size_t length = strlen(line);
+    if (length < size_t(EPD_LINE_SIZE - 1) || line[length - 1] == '\n') return false;
+    int c = fgetc(suite);
+    if (c == EOF || c == '\n') return false;
+    while ((c = fgetc(suite)) != EOF && c != '\n') {
+    }
+    return true;
+}
+
 void startRecordGame() {
     for (MoveRecord& record : moveHistory) record = MoveRecord{0, 0, 0};
     lastIrreversible = mainBoard.gamePly;
@@ -71,6 +85,14 @@ int runEpdSuite(const char* fileName, double seconds) {
     beginToolRun();
     while (!toolRunInterrupted() && fgets(line, sizeof line, suite)) {
         if (mainBoard.gamePly > MAX_RUN_PLY) mainBoard.gamePly = RUN_START_PLY;
+        if (skipRestOfLongLine(line, suite)) {
+            // Refused whole, as one record: a cut record would search a
+            // position with operations nobody wrote.
+            logPrintf(LOG_CONSOLE_AND_FILE, "\n");
+            logPrintf(LOG_EVERYWHERE, "Error (EPD record longer than %d characters): %.40s...\n",
+                      EPD_LINE_SIZE - 1, line);
+            continue;
+        }
         if (strlen(line) < 2) continue;
         logPrintf(LOG_CONSOLE_AND_FILE, "\n%s", line);
         // A record whose board field is malformed (its squares have shifted)
@@ -81,6 +103,7 @@ int runEpdSuite(const char* fileName, double seconds) {
         FenFaults faults;
         const char* problem = readSetUpPosition(line, record, faults);
         if (problem) {
+            startOwnLine();  // a last record without a line end
             logPrintf(LOG_EVERYWHERE, "Error (illegal position): %s\n", problem);
             continue;
         }
@@ -104,7 +127,10 @@ int runEpdSuite(const char* fileName, double seconds) {
 
     analysisStream = nullptr;
     // Results that never reached the disk (a full one) are reported.
-    if (int error = closeOutputFile(result)) printf("# %s: %s\n", resultName, strerror(error));
+    if (int error = closeOutputFile(result)) {
+        startOwnLine();
+        printf("# %s: %s\n", resultName, strerror(error));
+    }
     fclose(suite);
     logPrintf(LOG_CONSOLE_AND_FILE, "Done EPD\n");
     inSearch = 0;
