@@ -173,7 +173,7 @@ TEST(Robustness, BrokenConfigurationLines) {
         {"hash 1\r\nresign 400\r\n", "# Resign Threshold set to 400\n"},
         {"resign\n", "# Resign Threshold set to 0\n"},
         {"resign 99999999999999999999\n", "# Resign Threshold set to 2147483647\n"},
-        {"hash 99999999999999999999\nhash 1\n", "# Hash size 2147483647 MB is too large"},
+        {"hash 99999999999999999999\nhash 1\n", "# Hash size 99999999999999999999 MB is too large"},
         {"book " + std::string(200, 'b') + "\n", "Error (book name longer than 95 characters)"},
         {"resign 250", "# Resign Threshold set to 250\n"},  // no line end at the end
         {std::string("resign 1\0 junk\nresign 2\n", 24), "# Resign Threshold set to 2\n"},
