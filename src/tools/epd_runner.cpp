@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/game.h"
 #include "moves/moves.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
-constexpr int EPD_LINE_SIZE = 1024;
+// A record is read whole however long it is (long comments are common);
+// only a line past this size, which no suite holds, is refused.
+constexpr size_t MAX_RECORD_CHARS = size_t(1) << 20;
 constexpr int MAX_RUN_PLY = 700;  // the move counter starts again below this
 constexpr int RUN_START_PLY = 3;
 
@@ -29,23 +32,24 @@ void printResultLine(const char* expected) {
     logPrintf(LOG_EVERYWHERE, "\n");
 }
 
+// Reads the suite's next line, its line end kept, into line; false at the
+// end of the file. A line longer than MAX_RECORD_CHARS is read past, with
+// only its start kept, and overlong set.
+bool readSuiteLine(FILE* suite, std::string& line, bool& overlong) {
+    line.clear();
+    overlong = false;
+    int c;
+    while ((c = fgetc(suite)) != EOF) {
+        if (!overlong) line += char(c);
+        if (c == '\n') break;
+        if (line.size() > MAX_RECORD_CHARS) overlong = true;
+    }
+    return c != EOF || !line.empty();
+}
+
 // Every record is the first position of a game of its own: nothing played or
 // searched before it is an earlier position of its game (no repetition to
 // find, no score to resign on), and its fifty-move count starts at zero.
-// A line that does not fit the buffer: its rest, up to and including its
-// line end, is read past, so that it cannot come back as records of its own.
-// A line that fills the buffer exactly, its line end or the file's end
-// right behind it, fits.
-bool skipRestOfLongLine(const char* line, FILE* suite) {
-    const size_t length = strlen(line);
-    if (length < size_t(EPD_LINE_SIZE - 1) || line[length - 1] == '\n') return false;
-    int c = fgetc(suite);
-    if (c == EOF || c == '\n') return false;
-    while ((c = fgetc(suite)) != EOF && c != '\n') {
-    }
-    return true;
-}
-
 void startRecordGame() {
     for (MoveRecord& record : moveHistory) record = MoveRecord{0, 0, 0};
     lastIrreversible = mainBoard.gamePly;
@@ -79,18 +83,21 @@ int runEpdSuite(const char* fileName, double seconds) {
     rewind(suite);
     inSearch = 1;
     mainBoard.gamePly = RUN_START_PLY;
-    char line[EPD_LINE_SIZE];
+    std::string text;
+    bool overlong = false;
     // A quit, exit or ? ends the run after the record under search; input
     // is also taken between records that are not searched at all.
     beginToolRun();
-    while (!toolRunInterrupted() && fgets(line, sizeof line, suite)) {
+    while (!toolRunInterrupted() && readSuiteLine(suite, text, overlong)) {
+        // A NUL byte ends the record, as it ends any text.
+        const char* line = text.c_str();
         if (mainBoard.gamePly > MAX_RUN_PLY) mainBoard.gamePly = RUN_START_PLY;
-        if (skipRestOfLongLine(line, suite)) {
+        if (overlong) {
             // Refused whole, as one record: a cut record would search a
             // position with operations nobody wrote.
             logPrintf(LOG_CONSOLE_AND_FILE, "\n");
-            logPrintf(LOG_EVERYWHERE, "Error (EPD record longer than %d characters): %.40s...\n",
-                      EPD_LINE_SIZE - 1, line);
+            logPrintf(LOG_EVERYWHERE, "Error (EPD record longer than %zu characters): %.40s...\n",
+                      MAX_RECORD_CHARS, line);
             continue;
         }
         if (strlen(line) < 2) continue;

@@ -216,26 +216,28 @@ TEST(ToolRuns, ANamedPipeAsTheUciBookFileIsRefused) {
     quitEngineCleanly(engine);
 }
 
-// A record too long for the line buffer was read as several bogus records;
-// it is refused once, and a record that just fits is searched.
-TEST(ToolRuns, AnOverlongSuiteRecordIsRefusedAsOneRecord) {
+// A record longer than 1023 characters was read as several bogus records.
+// It is read whole; only one past a megabyte is refused, as one record.
+TEST(ToolRuns, LongSuiteRecordsAreReadWhole) {
     // A record of the given length, its line end not counted, padded with a comment.
     auto record = [](const std::string& id, size_t length) {
         const std::string start = "8/8/3k4/8/8/3K4/3P4/8 w - - bm Kc3; id \"" + id + "\"; c0 \"";
         return start + std::string(length - start.size() - 2, 'x') + "\";\n";
     };
-    // 1200 characters, then exactly 1023 (the line end not counted).
-    const std::string suite = record("long", 1200) + record("fits", 1023) + SUITE;
+    const std::string suite =
+        record("long", 5000) + record("huge", 1100000) + record("fits", 1023) + SUITE;
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}, {"s.epd", suite}});
     startEngineIdle(engine);
     engine.send("epdscore s.epd 1");
-    ASSERT_TRUE(engine.waitFor("Done EPD\n", 60)) << engine.output();
+    ASSERT_TRUE(engine.waitFor("Done EPD\n", 60)) << engine.output().substr(0, 3000);
     std::string results;
     ASSERT_TRUE(engine.readFile("s.epd.ban", &results));
-    EXPECT_EQ(countOf(results, "Error (EPD record longer than 1023 characters): "), 1u) << results;
-    EXPECT_EQ(countOf(results, "\"long\""), 0u) << results;
-    EXPECT_EQ(countOf(results, "\"fits\""), 1u) << results;
-    EXPECT_EQ(countOf(results, " ebf="), 4u) << results;
+    EXPECT_EQ(countOf(results, "Error (EPD record longer than 1048576 characters): "), 1u)
+        << results;
+    EXPECT_EQ(countOf(results, "\"huge\""), 0u) << results;
+    EXPECT_EQ(countOf(results, "\n\"long\" "), 1u) << results;
+    EXPECT_EQ(countOf(results, "\n\"fits\" "), 1u) << results;
+    EXPECT_EQ(countOf(results, " ebf="), 5u) << results;
     EXPECT_EQ(countOf(engine.output(), "Error (illegal position)"), 0u);
     quitEngineCleanly(engine);
 }
