@@ -52,6 +52,13 @@ void pollInput() {
         // The line just read, after any waiting line that can now be done.
         while (!ringEmpty()) parsewb();
     }
+    // A termination request after the end of the input was read (a run
+    // left to finish) meets no read that it could end: it ends the engine
+    // here, as quit would.
+    if (terminationRequested && !exitProgram) {
+        ringWrite("quit\n");
+        while (!ringEmpty()) parsewb();
+    }
     // A line that waits for the search may be due now (a ping once the
     // prediction has become a ponder search).
     while (commandsWaiting() && parsewb()) {

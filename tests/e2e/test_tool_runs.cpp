@@ -108,6 +108,9 @@ TEST(ToolRuns, TheEndOfInputLetsTheRunFinishHoweverManyLinesCameBeforeIt) {
 // SIGTERM asks for an orderly exit also while a run or a count goes on: the
 // engine stops within moments, keeps what it wrote and closes its log.
 TEST(ToolRuns, TerminationStopsTheRunAndKeepsWhatItWrote) {
+    enum How { PLAIN, BLOCKED_AT_START, AFTER_THE_END_OF_INPUT };
+    const char* const howNames[] = {"", " (started with SIGTERM blocked)",
+                                    " (after the end of input)"};
     const struct {
         std::string command;
         std::string started;  // printed once the run is under way
@@ -115,21 +118,25 @@ TEST(ToolRuns, TerminationStopsTheRunAndKeepsWhatItWrote) {
         std::string perItem;  // printed on the console for every line written
         size_t header;        // lines of the output before the first item
         std::string stopped;  // printed when it stops ("" for nothing particular)
-        bool blockedAtStart;  // the engine is started with SIGTERM blocked
+        How how;
     } cases[] = {
-        {"epdscore many.epd 0", " ebf=", "many.epd.ban", " ebf=", 1, "Done EPD\n", false},
-        {"book many.pgn", "#30", "many.pgn.txt", "#30", 0, "", false},
-        {"upgrade", "next\n", "book.txt.upg.txt", "next\n", 0, "", false},
+        {"epdscore many.epd 0", " ebf=", "many.epd.ban", " ebf=", 1, "Done EPD\n", PLAIN},
+        {"book many.pgn", "#30", "many.pgn.txt", "#30", 0, "", PLAIN},
+        {"upgrade", "next\n", "book.txt.upg.txt", "next\n", 0, "", PLAIN},
         {"perft 7", "To do perft(7)\n", "", "", 0,
-         "# perft 7 stopped by a termination request after ", false},
+         "# perft 7 stopped by a termination request after ", PLAIN},
         {"divide 7", "To do divide(7)\n", "", "", 0,
-         "# divide 7 stopped by a termination request\n", false},
+         "# divide 7 stopped by a termination request\n", PLAIN},
         {"perft 7", "To do perft(7)\n", "", "", 0,
-         "# perft 7 stopped by a termination request after ", true},
+         "# perft 7 stopped by a termination request after ", BLOCKED_AT_START},
+        // The end of input lets the run go on; the request still ends the
+        // search under way, a minute long.
+        {"epdscore many.epd 60", "comptime", "many.epd.ban", " ebf=", 1, "Done EPD\n",
+         AFTER_THE_END_OF_INPUT},
     };
     const int records = 1000, gameCount = 100000;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.command + (c.blockedAtStart ? " (started with SIGTERM blocked)" : ""));
+        SCOPED_TRACE(c.command + howNames[c.how]);
         EngineProcess engine(EngineFiles{
             {"Skarvel.rc", "book book.txt\nhash 1\n"},
             {"book.txt", repeated(BOOK_LINES, records / 3)},
@@ -138,12 +145,14 @@ TEST(ToolRuns, TerminationStopsTheRunAndKeepsWhatItWrote) {
         sigset_t term, previous;
         sigemptyset(&term);
         sigaddset(&term, SIGTERM);
-        if (c.blockedAtStart) sigprocmask(SIG_BLOCK, &term, &previous);
+        if (c.how == BLOCKED_AT_START) sigprocmask(SIG_BLOCK, &term, &previous);
         ASSERT_TRUE(engine.start()) << engine.failure();
-        if (c.blockedAtStart) sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (c.how == BLOCKED_AT_START) sigprocmask(SIG_SETMASK, &previous, nullptr);
         ASSERT_TRUE(engine.waitFor(" random numbers\n")) << engine.output();
         engine.send(c.command);
+        if (c.how == AFTER_THE_END_OF_INPUT) engine.closeInput();
         ASSERT_TRUE(engine.waitFor(c.started, 30)) << engine.output().substr(0, 3000);
+        if (c.how == AFTER_THE_END_OF_INPUT) engine.drain(0.3);  // the end is read
         engine.sendSignal(SIGTERM);
         // Well within this, however busy the machine: the run alone would
         // take minutes.
