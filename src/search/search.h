@@ -104,9 +104,8 @@ bool toolRunUnderWay();
 // through inputPollHook, with the commands that need an idle engine held back
 // until the run is over as during a search, and says whether the run must
 // end: after an explicit quit or exit, a "?" or a termination request
-// (SIGTERM). The end of the input does not
-// end the run: it is left for the main loop, which ends the engine once the
-// run is over.
+// (SIGTERM). The end of the input does not end the run: it is left for the
+// main loop, which ends the engine once the run is over.
 bool toolRunInterrupted();
 
 // ---- Game start and end ----
