@@ -7,6 +7,7 @@
 #include "eval/eval.h"
 #include "moves/moves.h"
 #include "play/play.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
@@ -126,6 +127,8 @@ void cmdTest(const CommandLine&) {
     for (const PerftCheck& check : perftChecks) {
         readFen(check.fen, mainBoard);
         uint64_t count = perftCommand(TEST_DEPTH);
+        // A count cut short by a termination request neither passes nor fails.
+        if (terminationRequested) return;
         fputs(count == check.expected ? "pass\n" : "FAIL!\n", stdout);
     }
     printf("Total time: %lf seconds\n", elapsedSince(t0));

@@ -58,7 +58,8 @@ void setBookFile(const std::string& value) {
         return;
     }
     strcpy(rcBookName, value.c_str());
-    if (openBook() != 0) uciInfo("cannot open book file '%s': no book", rcBookName);
+    if (openBook() != 0)
+        uciInfo("cannot open book file '%s' (%s): no book", rcBookName, bookRefusal);
 }
 
 }  // namespace
