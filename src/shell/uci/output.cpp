@@ -75,7 +75,7 @@ void claimStandardOutput() {
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {
     char scoreText[32];
     if (score > MATE_BOUND || score < -MATE_BOUND) {
-        snprintf(scoreText, sizeof scoreText, "mate %d", mateInMoves(score, line));
+        snprintf(scoreText, sizeof scoreText, "mate %d", mateInMoves(score));
     } else {
         snprintf(scoreText, sizeof scoreText, "cp %d", score);
     }

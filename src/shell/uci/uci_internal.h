@@ -25,9 +25,10 @@ extern bool uciDebug;
 // The thinking hook: an "info depth ..." line.
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount,
                   const struct PvLine& line);
-// The N of "score mate N" for a mate score and the line that goes with it:
-// the moves of the side to move to its mate (N > 0) or to being mated (N < 0).
-int mateInMoves(int score, const struct PvLine& line);
+// The N of "score mate N" for a mate score: the moves of the side to move to
+// its mate (N > 0, at most that many against any defence) or to being mated
+// (N < 0).
+int mateInMoves(int score);
 void sendIdentification();  // id lines, options, uciok
 
 // ---- Options ----
