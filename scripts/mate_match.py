@@ -26,7 +26,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from uci_match import Failure, Player, Process  # noqa: E402
+from uci_match import Failure, Oracle, Player  # noqa: E402
 
 # The lone king stands in the centre; the stronger side is White or Black, and
 # either side is to move.
@@ -62,33 +62,16 @@ POSITIONS = [
 MATE = re.compile(r"^info .*\bscore mate (-?\d+)\b")
 
 
-class Stockfish(Process):
+class Stockfish(Oracle):
     """The defender, and the judge of legal moves, mate and the move counts."""
 
     def __init__(self, path, cwd, nodes):
-        super().__init__(path, cwd, "stockfish")
+        super().__init__(path, cwd)
+        self.name = "stockfish"
         self.nodes = nodes
-        self.send("uci")
-        self.read_until("uciok", 10)
         self.send("setoption name Threads value 1")
         self.send("isready")
         self.read_until("readyok", 10)
-
-    def examine(self, position):
-        self.send(position)
-        self.send("go perft 1")
-        legal = set()
-        while True:
-            line = self.read_until("", 30)
-            m = re.match(r"^([a-h][1-8][a-h][1-8][qrbn]?): \d+$", line)
-            if m:
-                legal.add(m.group(1))
-            elif line.startswith("Nodes searched"):
-                break
-        self.send("d")
-        fen = self.read_until("Fen: ", 10)[5:]
-        checkers = self.read_until("Checkers:", 10)[9:].strip()
-        return legal, fen, bool(checkers)
 
     def defend(self, position):
         self.send(position)
@@ -115,7 +98,7 @@ def play(engine, stockfish_path, fen, args, work):
         record = []
         while True:
             position = f"position fen {fen}" + (" moves " + " ".join(moves) if moves else "")
-            legal, now, in_check = judge.examine(position)
+            legal, now, in_check = judge.examine_position(position)
             side = 0 if now.split()[1] == "w" else 1
             key = " ".join(now.split()[:4])
             seen[key] = seen.get(key, 0) + 1
