@@ -101,15 +101,20 @@ ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
     result.hashMove = entry->move;
 
     // A mate score was stored as its distance from the node; convert it back to
-    // the distance from this root. It is good at any remaining depth.
+    // the distance from this root. A mate no farther from the node than the
+    // depth left to search is one this search could prove itself, so it is
+    // good at any remaining depth; a longer one, proved through entries of
+    // earlier searches, needs the depth of an ordinary score: taken at any
+    // depth, such mates add up search after search to mates that no
+    // iteration reaches, and would cut every deeper search short.
     int score = entry->score;
     int depthNeeded = depth;
     if (score > MATE_BOUND) {
+        if (MATE_SCORE - score <= depth) depthNeeded = 0;
         score = shiftedScore(score, -(rootDepth - depth));
-        depthNeeded = 0;
     } else if (score < -MATE_BOUND) {
+        if (MATE_SCORE + score <= depth) depthNeeded = 0;
         score = shiftedScore(score, rootDepth - depth);
-        depthNeeded = 0;
     }
     if (entry->depth < depthNeeded) return result;
 
