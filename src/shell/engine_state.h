@@ -41,6 +41,8 @@ void readCommandLine();
 int parsewb();                // carries out one line: a waiting one first, then one of the ring
 bool commandsWaiting();       // lines wait for a search to end
 void clearWaitingCommands();  // drops them (a fresh session)
+// Carries out the waiting lines, oldest first, until one has to wait again.
+void carryOutWaitingLines();
 
 // ---- Input polling during search ----
 void pollInput();

@@ -52,8 +52,7 @@ void pollInput() {
     }
     // A line that waits for the search may be due now (a ping once the
     // prediction has become a ponder search).
-    while (commandsWaiting() && parsewb()) {
-    }
+    carryOutWaitingLines();
     if (endSearch == STOP_NOW || inSearch == 0) return;
 
     double elapsed = elapsedSince(startTime);

@@ -211,8 +211,10 @@ void startGo(const Words& words) {
     const SearchResult result = searchPosition();
     // An analysis and a ponder search answer only when the interface says so,
     // even when the search has ended by itself (a mate, the last iteration).
+    // The lines that waited behind this go reach it first, as if they had
+    // come during its search.
     for (;;) {
-        takeLinesThatWaited();
+        carryOutWaitingLines();
         if (exitProgram || stopRequested || !(pondering || request.infinite)) break;
         if (ringEmpty()) readCommandLine();
         parsewb();
@@ -237,6 +239,10 @@ void stopGo() {
     if (inSearch) endSearch = STOP_NOW;
 }
 
+bool goStopped() {
+    return goActive && stopRequested;
+}
+
 void ponderHit() {
     if (!goActive || !pondering) {
         uciInfo("ponderhit without a ponder search; ignored");
@@ -255,7 +261,6 @@ void ponderHit() {
 }
 
 void untimedPoll() {
-    takeLinesThatWaited();
     pollInput();
     if (nodeLimit && inSearch && nodes >= nodeLimit) endSearch = STOP_NOW;
 }

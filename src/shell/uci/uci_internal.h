@@ -49,6 +49,4 @@ void startGo(const Words& words);
 void stopGo();       // stop
 void ponderHit();    // ponderhit
 void untimedPoll();  // the search's input poll, which also holds the node limit
-// A go carried out from the lines that waited for the one before it: the
-// lines that waited behind it reach it now (stop, ponderhit, isready).
-void takeLinesThatWaited();
+bool goStopped();    // the running go was told to stop: its bestmove is due
