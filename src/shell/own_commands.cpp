@@ -153,7 +153,7 @@ void cmdStatus(const CommandLine&) {
     double filled = 0;
     if (trantable)
         for (int64_t i = 0; i < ttEntries; ++i)
-            if (trantable[i].key != 0) filled += 1;
+            if (readSlot(i).key != 0) filled += 1;
     double entries = double(ttEntries);
     printf("Hash table: %d entries, %f filled = %f pct filled.\n", int(ttEntries), filled,
            entries > 0 ? filled / entries : 0.0);

@@ -65,7 +65,7 @@ void setBookFile(const std::string& value) {
 }  // namespace
 
 int hashMegabytes() {
-    return int((ttEntries * int64_t(sizeof(TTEntry)) + 500000) / 1000000);
+    return int((ttEntries * BYTES_PER_ENTRY + 500000) / 1000000);
 }
 
 void setOption(const std::string& line) {
