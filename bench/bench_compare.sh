@@ -5,9 +5,9 @@
 # interleaved rounds (every engine runs each test once per round), so that the
 # load of a shared machine falls on all of them alike.
 #
-#   scripts/bench_compare.sh            # 3 rounds against 24a2aa7
-#   ROUNDS=5 BASE=<commit> TESTS="bench" scripts/bench_compare.sh
-#   MODE=apart scripts/bench_compare.sh # one engine after the other
+#   bench/bench_compare.sh              # 3 rounds against 24a2aa7
+#   ROUNDS=5 BASE=<commit> TESTS="bench" bench/bench_compare.sh
+#   MODE=apart bench/bench_compare.sh   # one engine after the other
 #
 # The current tree is built as the deliverables are, in build/release by
 # scripts/build_release.sh (a plain release build in BUILD_DIR when that is

@@ -18,7 +18,7 @@
 # book line is replaced by the part each engine scores).
 set -euo pipefail
 
-source "$(dirname "$0")/parallel_parts.sh"
+source "$(dirname "$0")/lib/parallel_parts.sh"
 
 takes_depth=1
 parse_arguments "$@"

@@ -21,7 +21,7 @@
 # The exit status is that of epd_solved.py (1 when a record was not searched).
 set -euo pipefail
 
-source "$(dirname "$0")/parallel_parts.sh"
+source "$(dirname "$0")/lib/parallel_parts.sh"
 
 parse_arguments "$@"
 [ ${#positional[@]} -eq 2 ] || usage

@@ -9,7 +9,7 @@ the exit status is 1 when a move took longer than the limit plus the margin,
 or when the moves took less than half the limit on average (the time per move
 left unused).
 
-  scripts/st_timing.py [--engine PATH] [--seconds N] [--moves M] [--margin S]
+  tests/match/st_timing.py [--engine PATH] [--seconds N] [--moves M] [--margin S]
 """
 import argparse
 import os
@@ -20,7 +20,7 @@ import time
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--engine", default=os.path.join(root, "build/release/skarvel"))
     ap.add_argument("--seconds", type=float, default=1.0)

@@ -6,7 +6,8 @@
 # The caller parses its arguments with parse_arguments, calls prepare_run,
 # writes its parts into $work and runs them with run_parts.
 
-scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+scripts_dir=$(dirname "$lib_dir")
 
 # Prints the caller's opening comment as its usage and exits.
 usage() {
@@ -68,7 +69,7 @@ run_parts() {
   while [ $# -gt 0 ] && [ "$1" != -- ]; do parts+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   extra=("$@")
-  cp "$scripts_dir/engine_job.sh" "$work/engine_job.sh"
+  cp "$lib_dir/engine_job.sh" "$work/engine_job.sh"
   if [ -z "$hosts" ]; then
     (
       cd "$work"

@@ -10,7 +10,7 @@ then "ponderhit" or "stop". Standard output of the engines is held to the
 protocol: any line that is not a UCI line fails the match, and so does an
 illegal move, a lost time, a second bestmove, a crash or a hang.
 
-  scripts/uci_match.py --engine1 build/release/skarvel --engine2 build/release/skarvel32 \\
+  tests/match/uci_match.py --engine1 build/release/skarvel --engine2 build/release/skarvel32 \\
       --games 4 --time 10 --inc 0.1 [--ponder] [--oracle /usr/games/stockfish]
 
 The engines run in a working directory holding Skarvel.rc and the book.
@@ -207,7 +207,7 @@ def main():
     parser.add_argument("--ponder", action="store_true")
     parser.add_argument("--max-plies", type=int, default=300)
     parser.add_argument("--oracle", default="/usr/games/stockfish")
-    parser.add_argument("--source", default=os.path.join(os.path.dirname(__file__), ".."))
+    parser.add_argument("--source", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser.add_argument("--log", default="-", help="file for the moves ('-': none)")
     args = parser.parse_args()
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # UCI matches for continuous integration: skarvel against skarvel32 under a
 # clock of five seconds and a tenth per move, once without and once with
-# pondering, refereed by scripts/uci_match.py (every move checked legal, the
+# pondering, refereed by tests/match/uci_match.py (every move checked legal, the
 # clocks kept, the engines' output held to the protocol). Installs what it
 # needs; fails when any game ends abnormally.
 #
-#   scripts/ci_uci_match.sh [games]     (default 4; half as many with pondering)
+#   .ci/uci_matches.sh [games]     (default 4; half as many with pondering)
 # The moves of each match go to build/match-out/uci/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ cmake --build --preset release -j "$jobs" --target skarvel skarvel32 >/dev/null
 out=build/match-out/uci
 mkdir -p "$out"
 engines=(--engine1 build/release/skarvel --engine2 build/release/skarvel32)
-python3 scripts/uci_match.py "${engines[@]}" --games "$games" --time 5 --inc 0.1 \
+python3 tests/match/uci_match.py "${engines[@]}" --games "$games" --time 5 --inc 0.1 \
   --log "$out/match.txt"
-python3 scripts/uci_match.py "${engines[@]}" --games $(((games + 1) / 2)) --time 5 --inc 0.1 \
+python3 tests/match/uci_match.py "${engines[@]}" --games $(((games + 1) / 2)) --time 5 --inc 0.1 \
   --ponder --log "$out/ponder.txt"

@@ -2,7 +2,7 @@
 # Plays Skarvel against another xboard engine through xboard itself, headless
 # under Xvfb, and reports wins, draws, losses and every abnormal ending.
 #
-#   scripts/match.sh [options]
+#   tests/match/match.sh [options]
 #     --engine PATH     Skarvel binary (default build/release/skarvel)
 #     --opponent NAME   phalanx, sjeng, fairymax, gnuchess, or any engine
 #                       command line (default phalanx)
@@ -25,7 +25,7 @@
 # game just ends on time) and summary.txt. The exit status is 0 when every game
 # ended normally, 1 when any ended abnormally, 2 on a usage or set-up error.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$PATH:/usr/games"
 
 engine="$root/build/release/skarvel"
@@ -111,11 +111,11 @@ else
   echo "book off" >>"$engine_dir/Skarvel.rc"
 fi
 
-# The wrapper (scripts/engine_wrapper.py) passes signals on to the engine and
+# The wrapper (engine_wrapper.py, beside this script) passes signals on to the engine and
 # writes down how it ended: the exit status, or 128 + N for an engine that
 # signal N killed.
 wrapper="$out/skarvel-wrapper.sh"
-printf '#!/bin/sh\nexec python3 "%s" "%s" "%s"\n' "$root/scripts/engine_wrapper.py" \
+printf '#!/bin/sh\nexec python3 "%s" "%s" "%s"\n' "$root/tests/match/engine_wrapper.py" \
   "$out/engine-exits.log" "$engine" >"$wrapper"
 chmod +x "$wrapper"
 
@@ -177,7 +177,7 @@ elapsed=$(($(date +%s) - start))
 strict=()
 if [ $no_errors -eq 1 ]; then strict=(--no-errors); fi
 set +e
-python3 "$root/scripts/match_summary.py" --pgn "$out/games.pgn" --exits "$out/engine-exits.log" \
+python3 "$root/tests/match/match_summary.py" --pgn "$out/games.pgn" --exits "$out/engine-exits.log" \
   --debug "$out/xboard-debug.log" --stderr "$out/xboard.stderr" --games "$games" \
   --xboard-status "$xboard_rc" --label "vs $opponent_cmd, $control, $(basename "$engine")" \
   --elapsed "$elapsed" "${strict[@]}" | tee "$out/summary.txt"
