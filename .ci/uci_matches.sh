@@ -12,13 +12,12 @@ cd "$(dirname "$0")/.."
 games=${1:-4}
 
 bash scripts/install_deps.sh stockfish
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target skarvel skarvel32 >/dev/null
+source scripts/lib/shipped_build.sh
+shipped_build skarvel skarvel32
 
 out=build/match-out/uci
 mkdir -p "$out"
-engines=(--engine1 build/release/skarvel --engine2 build/release/skarvel32)
+engines=(--engine1 build/ship/skarvel --engine2 build/ship/skarvel32)
 python3 tests/match/uci_match.py "${engines[@]}" --games "$games" --time 5 --inc 0.1 \
   --log "$out/match.txt"
 python3 tests/match/uci_match.py "${engines[@]}" --games $(((games + 1) / 2)) --time 5 --inc 0.1 \

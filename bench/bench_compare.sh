@@ -9,7 +9,7 @@
 #   ROUNDS=5 BASE=<commit> TESTS="bench" bench/bench_compare.sh
 #   MODE=apart bench/bench_compare.sh   # one engine after the other
 #
-# The current tree is built as the deliverables are, in build/release by
+# The current tree is built as the deliverables are, in build/ship by
 # scripts/build_release.sh (a plain release build in BUILD_DIR when that is
 # set), the baseline's plain release build from `git archive` in
 # build/baseline-<commit>. Rates are counts per second of processor time
@@ -43,7 +43,7 @@ if [ -n "${BUILD_DIR:-}" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" -j "$JOBS" --target skarvel skarvel32 >/dev/null
 else
-    build=$root/build/release
+    build=$root/build/ship
     JOBS=$JOBS bash scripts/build_release.sh skarvel skarvel32 >/dev/null
 fi
 base_hash=$(git rev-parse --short=7 "$BASE^{commit}")

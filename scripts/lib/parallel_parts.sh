@@ -108,7 +108,7 @@ run_parts() {
 
 # The engine given, or the release build of this checkout, as an absolute path.
 resolve_engine() {
-  local path=${1:-$scripts_dir/../build/release/skarvel}
+  local path=${1:-$scripts_dir/../build/ship/skarvel}
   if [ ! -x "$path" ]; then
     echo "no engine at $path (build it with scripts/test.sh or give --engine)" >&2
     return 1

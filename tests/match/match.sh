@@ -3,7 +3,7 @@
 # under Xvfb, and reports wins, draws, losses and every abnormal ending.
 #
 #   tests/match/match.sh [options]
-#     --engine PATH     Skarvel binary (default build/release/skarvel)
+#     --engine PATH     Skarvel binary (default build/ship/skarvel)
 #     --opponent NAME   phalanx, sjeng, fairymax, gnuchess, or any engine
 #                       command line (default phalanx)
 #     --games N         games, colours alternating (default 2)
@@ -28,7 +28,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$PATH:/usr/games"
 
-engine="$root/build/release/skarvel"
+engine="$root/build/ship/skarvel"
 opponent=phalanx
 games=2
 tc=1

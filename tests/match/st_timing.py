@@ -22,7 +22,7 @@ import time
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--engine", default=os.path.join(root, "build/release/skarvel"))
+    ap.add_argument("--engine", default=os.path.join(root, "build/ship/skarvel"))
     ap.add_argument("--seconds", type=float, default=1.0)
     ap.add_argument("--moves", type=int, default=20)
     ap.add_argument("--margin", type=float, default=0.5,

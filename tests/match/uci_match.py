@@ -10,7 +10,7 @@ then "ponderhit" or "stop". Standard output of the engines is held to the
 protocol: any line that is not a UCI line fails the match, and so does an
 illegal move, a lost time, a second bestmove, a crash or a hang.
 
-  tests/match/uci_match.py --engine1 build/release/skarvel --engine2 build/release/skarvel32 \\
+  tests/match/uci_match.py --engine1 build/ship/skarvel --engine2 build/ship/skarvel32 \\
       --games 4 --time 10 --inc 0.1 [--ponder] [--oracle /usr/games/stockfish]
 
 The engines run in a working directory holding Skarvel.rc and the book.

@@ -7,12 +7,12 @@
 # not take as a comment, answers no status request, prints no thinking, plays
 # a move, or does not exit with status 0.
 #
-#   tests/match/xboard_analysis.sh [engine binary]   (default build/release/skarvel)
+#   tests/match/xboard_analysis.sh [engine binary]   (default build/ship/skarvel)
 # Output folder: build/match-out/analysis/ (xboard debug logs, exit statuses).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$PATH:/usr/games"
-engine=$(realpath "${1:-$root/build/release/skarvel}")
+engine=$(realpath "${1:-$root/build/ship/skarvel}")
 for tool in xboard xvfb-run python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "missing $tool: apt-get install -y xboard xvfb xauth" >&2
