@@ -6,7 +6,10 @@ Usage: epd_solved.py RESULTS.ban SUITE.epd [-v]
 The result file holds a header line and one line per record of the suite, in
 the suite's order: a result line
     id  bm(SAN)  bm(coordinates)  depth  score  seconds  nodes  ebf=x.x  pv...
-or "Error (illegal position): ..." for a record that could not be set up.
+(the id and bm columns are blank before the first record that gives them),
+or "Error (illegal position): ..." for a record that could not be set up
+("Error (not searched): ..." where a parallel run lost a part). The n-th line
+after the header belongs to the n-th record, whatever it holds.
 The result line names only the first best move, so the answers are read from
 the suite itself: a record is solved when the first move of the printed
 variation is one of its "bm" moves (when it has any) and none of its "am"
@@ -21,12 +24,14 @@ searched, 1 when any was not, 2 when a file cannot be read.
 import re
 import sys
 
+# Read from the coordinates column on, which is never blank (a move, NONE or
+# MULT); the id and SAN columns before it may be.
 RESULT = re.compile(
-    r"^(?P<id>\S*)\s+(?P<san>\S+)\s+(?P<expected>\S+)\s+(?P<depth>-?\d+)\s+"
+    r"^(?P<head>.*?)\s*(?P<expected>\S+)\s+(?P<depth>-?\d+)\s+"
     r"(?P<score>-?\d+)\s+(?P<seconds>-?[\d.]+)\s+(?P<nodes>-?\d+)\s+"
     r"ebf=\s*(?P<ebf>\S+)\s*(?P<pv>.*)$"
 )
-ERROR = "Error (illegal position)"
+HEADER = "analysis file:"
 LINE_SIZE = 1023  # the runner reads a record line in pieces of this many bytes
 
 SAN = re.compile(r"^(?P<piece>[KQRBN])?(?P<file>[a-h])?(?P<rank>[1-8])?(?P<to>[a-h][1-8])"
@@ -114,17 +119,14 @@ def suite_records(path):
 
 
 def result_lines(path):
-    """Per record in order: the result match, or None for an error line."""
+    """Per record in order: the result match, or None for any other line."""
     lines = []
     with open(path, "rb") as f:
-        for raw in f:
+        for number, raw in enumerate(f):
             line = raw.decode("latin-1").rstrip("\r\n")
-            if line.startswith(ERROR):
-                lines.append(None)
+            if number == 0 and line.startswith(HEADER):
                 continue
-            m = RESULT.match(line)
-            if m:
-                lines.append(m)
+            lines.append(RESULT.match(line))
     return lines
 
 
