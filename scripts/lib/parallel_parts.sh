@@ -4,14 +4,23 @@
 # are finished.
 #
 # The caller parses its arguments with parse_arguments, calls prepare_run,
-# writes its parts into $work and runs them with run_parts.
+# writes its parts into $work and runs them with run_parts. Ctrl-C or SIGTERM
+# stops every engine (within about a second); run_parts then returns, so the
+# caller writes what the parts have, and the caller's own exit status is
+# that of the signal (130 or 143).
 
 lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 scripts_dir=$(dirname "$lib_dir")
 
-# Prints the caller's opening comment as its usage and exits.
+# Prints the caller's opening comment: to standard output for --help, else as
+# the usage of a refused call, with the reason.
 usage() {
   sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+  exit 2
+}
+refuse() {
+  echo "$(basename "$0"): $1" >&2
+  echo "usage: $(sed -n 's/^#   \(scripts\/.*\)/\1/p' "$0" | head -n 1)" >&2
   exit 2
 }
 
@@ -21,35 +30,54 @@ parse_arguments() {
   positional=() jobs="" engine_arg="" hosts="" depth=""
   while [ $# -gt 0 ]; do
     case "$1" in
-      -j) jobs=${2:?}; shift 2 ;;
-      --engine) engine_arg=${2:?}; shift 2 ;;
-      --sshlogin) hosts=${2:?}; shift 2 ;;
-      --depth) [ -n "${takes_depth:-}" ] || usage; depth=${2:?}; shift 2 ;;
-      -*) usage ;;
+      -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+      -j | --engine | --sshlogin | --depth)
+        [ $# -ge 2 ] && [ -n "$2" ] || refuse "$1 needs a value"
+        case "$1" in
+          -j) [[ "$2" =~ ^[1-9][0-9]{0,3}$ ]] || refuse "-j takes a number of parts from 1 to 9999, not '$2'"
+            jobs=$2 ;;
+          --engine) engine_arg=$2 ;;
+          --sshlogin) hosts=$2 ;;
+          --depth) [ -n "${takes_depth:-}" ] || refuse "unknown option --depth"
+            [[ "$2" =~ ^[1-9][0-9]?$ ]] || refuse "--depth takes a depth from 1 to 99, not '$2'"
+            depth=$2 ;;
+        esac
+        shift 2 ;;
+      -*) refuse "unknown option $1" ;;
       *) positional+=("$1"); shift ;;
     esac
   done
 }
 
 # prepare_run INPUT NAME: checks the input, finds the engine (and GNU parallel
-# when hosts are given) and makes the working directory $work, removed at exit,
-# with the configuration of the current directory.
+# when hosts are given) and makes the working directory $work, removed at exit
+# unless a part failed, with the configuration of the current directory.
 prepare_run() {
-  [ -f "$1" ] || { echo "cannot read $1" >&2; exit 2; }
+  [ -f "$1" ] && [ -r "$1" ] || refuse "cannot read $1"
   jobs=${jobs:-$(nproc 2>/dev/null || echo 2)}
-  engine=$(resolve_engine "$engine_arg")
+  engine=$(resolve_engine "$engine_arg") || exit 2
   if [ -n "$hosts" ]; then ensure_gnu_parallel; fi
   work=$(mktemp -d "${TMPDIR:-/tmp}/$2.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
+  keep_work=""
+  trap '[ -n "$keep_work" ] || rm -rf "$work"' EXIT
+  trap 'stop_parts INT' INT
+  trap 'stop_parts TERM' TERM
   if [ -f Skarvel.rc ]; then cp Skarvel.rc "$work/"; fi
 }
 
-# Reads the "done" lines of the jobs and keeps a progress line up to date.
+# Reads the jobs' lines and keeps a progress line up to date; a job's message
+# goes on a line of its own.
 show_progress() {
   local total=$1 label=$2 n=0 line
   while IFS= read -r line; do
-    [ "$line" = done ] || continue
-    n=$((n + 1))
+    case "$line" in
+      done) n=$((n + 1)) ;;
+      error:* | stopped:*)
+        if [ -t 2 ]; then printf '\r\033[K' >&2; fi
+        printf '%s\n' "$line" >&2
+        continue ;;
+      *) continue ;;
+    esac
     if [ -t 2 ]; then
       printf '\r%s: %d of %d finished' "$label" "$n" "$total" >&2
     else
@@ -57,6 +85,16 @@ show_progress() {
     fi
   done
   if [ -t 2 ] && [ "$n" -gt 0 ]; then printf '\n' >&2; fi
+}
+
+# The signal that stopped the run, and the processes it stops.
+signal="" runners=()
+stop_parts() {
+  signal=$1
+  [ ${#runners[@]} -gt 0 ] || finish 1
+  # GNU parallel passes a second TERM on to its jobs at once.
+  kill -TERM "${runners[@]}" 2>/dev/null || true
+  if [ -n "$hosts" ]; then sleep 0.2; kill -TERM "${runners[@]}" 2>/dev/null || true; fi
 }
 
 # run_parts MODE SUFFIX TOTAL PART... -- EXTRA...
@@ -70,14 +108,17 @@ run_parts() {
   [ $# -gt 0 ] && shift
   extra=("$@")
   cp "$lib_dir/engine_job.sh" "$work/engine_job.sh"
+  mkfifo "$work/progress"
+  show_progress "$total" "$label" < "$work/progress" &
+  local progress_pid=$!
+  exec 4> "$work/progress"
+  runners=()
   if [ -z "$hosts" ]; then
-    (
-      cd "$work"
-      for part in "${parts[@]}"; do
-        bash engine_job.sh "$mode" "$engine" "$part" "${extra[@]}" &
-      done
-      wait
-    ) | show_progress "$total" "$label"
+    local part
+    for part in "${parts[@]}"; do
+      (cd "$work" && exec bash engine_job.sh "$mode" "$engine" "$part" "${extra[@]}") >&4 &
+      runners+=($!)
+    done
   else
     # Every host gets the engine, the job script and the configuration, and
     # each part is sent to the host that runs it and its result brought back.
@@ -90,27 +131,45 @@ run_parts() {
         --return "{}$suffix" --cleanup)
       if [ -f "$work/Skarvel.rc" ]; then transfers+=(--basefile Skarvel.rc); fi
     fi
-    (
-      cd "$work"
-      parallel --sshlogin "$hosts" --line-buffer --workdir . "${transfers[@]}" \
-        bash engine_job.sh "$mode" "./$name" {} "${extra[@]}" ::: "${parts[@]}" || true
-    ) | show_progress "$total" "$label"
+    (cd "$work" && exec parallel --sshlogin "$hosts" --line-buffer --termseq TERM,2000,KILL,25 --workdir . "${transfers[@]}" \
+      bash engine_job.sh "$mode" "./$name" {} "${extra[@]}" ::: "${parts[@]}") >&4 &
+    runners+=($!)
   fi
-  local part missing=0
+  # wait returns early when a signal comes; the runners are waited for again.
+  local pid
+  for pid in "${runners[@]}"; do
+    while kill -0 "$pid" 2>/dev/null; do wait "$pid" 2>/dev/null || true; done
+  done
+  runners=()
+  exec 4>&-
+  wait "$progress_pid" 2>/dev/null || true
+  local missing=0
   for part in "${parts[@]}"; do
     if [ ! -f "$work/$part$suffix" ]; then
-      echo "no result for $part" >&2
+      [ -n "$signal" ] || echo "no result for $part" >&2
       missing=1
     fi
   done
+  [ -n "$signal" ] || [ $missing -eq 0 ] || keep_work=1
   return $missing
 }
 
-# The engine given, or the release build of this checkout, as an absolute path.
+# The caller's exit status: that of the signal which stopped the run, or the
+# one given.
+finish() {
+  if [ -n "$signal" ]; then
+    echo "stopped by SIG$signal" >&2
+    if [ "$signal" = INT ]; then exit 130; fi
+    exit 143
+  fi
+  exit "$1"
+}
+
+# The engine given, or the shipped build of this checkout, as an absolute path.
 resolve_engine() {
   local path=${1:-$scripts_dir/../build/ship/skarvel}
-  if [ ! -x "$path" ]; then
-    echo "no engine at $path (build it with scripts/test.sh or give --engine)" >&2
+  if [ ! -x "$path" ] || [ ! -f "$path" ]; then
+    echo "no engine at $path (build it with scripts/build_release.sh or give --engine)" >&2
     return 1
   fi
   echo "$(cd "$(dirname "$path")" && pwd)/$(basename "$path")"
