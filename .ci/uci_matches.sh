@@ -9,7 +9,11 @@
 # The moves of each match go to build/match-out/uci/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/usage.sh
+case "${1:-}" in -h | --help) show_help ;; esac
+[ $# -le 1 ] || refuse "at most a number of games is wanted"
 games=${1:-4}
+whole_number games "$games"
 
 bash scripts/install_deps.sh stockfish
 source scripts/lib/shipped_build.sh

@@ -24,32 +24,31 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage() { echo "usage: scripts/build_book.sh GAMES.pgn [OUTPUT] [-j N] [--depth D] [--lines-only] [--engine PATH]" >&2; exit 2; }
-count() { [[ "${2:-}" =~ ^[1-9][0-9]{0,3}$ ]] || { echo "$1 takes a whole number from 1, not '${2:-}'" >&2; usage; }; }
+source "$root/scripts/lib/usage.sh"
 positional=() jobs=1 depth="" lines_only=0 engine=${SKARVEL_ENGINE:-}
 while [ $# -gt 0 ]; do
   case "$1" in
-    -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-    -j) count -j "${2:-}"; jobs=$2; shift 2 ;;
-    --depth) count --depth "${2:-}"; depth=$2; shift 2 ;;
+    -h | --help) show_help ;;
+    -j) whole_number -j "${2:-}"; jobs=$2; shift 2 ;;
+    --depth) whole_number --depth "${2:-}"; depth=$2; shift 2 ;;
     --lines-only) lines_only=1; shift ;;
-    --engine) [ $# -ge 2 ] || usage; engine=$2; shift 2 ;;
-    -*) echo "unknown option $1" >&2; usage ;;
+    --engine) [ -n "${2:-}" ] || refuse "--engine needs a path"; engine=$2; shift 2 ;;
+    -*) refuse "unknown option $1" ;;
     *) positional+=("$1"); shift ;;
   esac
 done
-[ ${#positional[@]} -ge 1 ] && [ ${#positional[@]} -le 2 ] || usage
+[ ${#positional[@]} -ge 1 ] && [ ${#positional[@]} -le 2 ] || refuse "a games file and at most an output are wanted"
 games=$(realpath -m "${positional[0]}")
 output=$(realpath -m "${positional[1]:-$root/book/skarvel_book.txt}")
-[ -f "$games" ] && [ -r "$games" ] || { echo "cannot read the games file ${positional[0]}" >&2; exit 2; }
-[ -d "$(dirname "$output")" ] || { echo "no folder for the output ${positional[1]}" >&2; exit 2; }
+[ -f "$games" ] && [ -r "$games" ] || refuse "cannot read the games file ${positional[0]}"
+[ -d "$(dirname "$output")" ] || refuse "no folder for the output ${positional[1]}"
 
 if [ -z "$engine" ]; then
   source "$root/scripts/lib/shipped_build.sh"
   shipped_build skarvel
   engine="$shipped_dir/skarvel"
 fi
-[ -x "$engine" ] && [ -f "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+[ -x "$engine" ] && [ -f "$engine" ] || refuse "no engine at $engine"
 engine=$(realpath "$engine")
 
 work=$(mktemp -d)

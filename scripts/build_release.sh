@@ -14,12 +14,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-case "${1:-}" in
-  -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-  -*) echo "usage: scripts/build_release.sh [TARGET...]" >&2; exit 2 ;;
-esac
+source scripts/lib/usage.sh
+for t in "$@"; do
+  case "$t" in
+    -h | --help) show_help ;;
+    -*) refuse "unknown option $t" ;;
+  esac
+done
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-case "$jobs" in '' | *[!0-9]* | 0) echo "JOBS is a number of jobs, not '$jobs'" >&2; exit 2 ;; esac
+whole_number JOBS "$jobs"
 build=$root/build/ship
 
 cmake --preset ship -DSKARVEL_PGO=GENERATE >/dev/null

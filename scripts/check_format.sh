@@ -2,8 +2,16 @@
 # Checks that every tracked C++ source and header is formatted as the
 # repository's .clang-format says (clang-format 14; other versions break lines
 # differently). Prints the offending lines and fails when one is not.
+#
+#   scripts/check_format.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/usage.sh
+case "$#:${1:-}" in
+  0:) ;;
+  1:-h | 1:--help) show_help ;;
+  *) refuse "no arguments are wanted" ;;
+esac
 
 formatter=""
 for candidate in clang-format-14 clang-format; do

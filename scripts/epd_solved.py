@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Counts the positions of an EPD run that the engine solved.
 
-Usage: epd_solved.py RESULTS.ban SUITE.epd [-v]
+Usage: scripts/epd_solved.py RESULTS.ban SUITE.epd [-v]
+
+-v lists every record with its verdict, the move played and the answers.
 
 The result file holds a header line and one line per record of the suite, in
 the suite's order: a result line
@@ -144,10 +146,16 @@ def judge(record, result):
 
 
 def main(argv):
+    if "-h" in argv[1:] or "--help" in argv[1:]:
+        sys.stdout.write(__doc__)
+        return 0
     args = [a for a in argv[1:] if a != "-v"]
     verbose = "-v" in argv[1:]
-    if len(args) != 2:
-        sys.stderr.write(__doc__)
+    unknown = [a for a in args if a.startswith("-")]
+    if len(args) != 2 or unknown:
+        reason = "unknown option %s" % unknown[0] if unknown else "a result file and a suite are wanted"
+        sys.stderr.write("epd_solved.py: %s\nusage: scripts/epd_solved.py RESULTS.ban SUITE.epd [-v]\n"
+                         % reason)
         return 2
     ban, suite = args
     try:

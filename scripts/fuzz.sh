@@ -15,9 +15,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-
+source scripts/lib/usage.sh
+case "${1:-}" in -h | --help) show_help ;; esac
+[ $# -le 2 ] || refuse "at most the seconds and a build folder are wanted"
 seconds=${1:-60}
 build_dir=${2:-build/fuzz}
+whole_number "the seconds per target" "$seconds"
+case "$build_dir" in -*) refuse "unknown option $build_dir" ;; esac
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$jobs" -gt 8 ]; then jobs=8; fi
 

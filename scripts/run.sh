@@ -13,12 +13,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/usage.sh
 prepare=0
 case "$#:${1:-}" in
   0:) ;;
   1:--prepare) prepare=1 ;;
-  1:-h | 1:--help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-  *) echo "usage: scripts/run.sh [--prepare]" >&2; exit 2 ;;
+  1:-h | 1:--help) show_help ;;
+  *) refuse "the only option is --prepare" ;;
 esac
 
 bash scripts/install_deps.sh

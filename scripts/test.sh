@@ -8,14 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/usage.sh
 preset=${1:-ship}
-case "$preset" in
-  -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+case "$#:$preset" in
+  1:-h | 1:--help) show_help ;;
+  [01]:ship | [01]:release | [01]:debug | [01]:sanitize) ;;
+  *) refuse "one preset is wanted: ship, release, debug or sanitize" ;;
 esac
-if [ $# -gt 1 ] || ! grep -q "\"name\": \"$preset\"" CMakePresets.json || [[ "$preset" == *[!a-z]* ]]; then
-  echo "usage: scripts/test.sh [ship|release|debug|sanitize]" >&2
-  exit 2
-fi
 bash scripts/install_deps.sh
 bash scripts/install_uci_client.sh || echo "UCI client library not installed: its tests are skipped"
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -7,6 +7,9 @@
 #   scripts/test_sanitize.sh [build-dir]     (default: the preset's build/sanitize)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/usage.sh
+case "${1:-}" in -h | --help) show_help ;; -*) refuse "unknown option $1" ;; esac
+[ $# -le 1 ] || refuse "at most a build folder is wanted"
 
 bash scripts/install_deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)

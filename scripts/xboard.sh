@@ -14,9 +14,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export PATH="$PATH:/usr/games"
-case "${1:-}" in
-  -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-esac
+source "$root/scripts/lib/usage.sh"
+case "${1:-}" in -h | --help) show_help ;; esac
 # A position or game file named for xboard must be there: xboard would open
 # with the start position instead and say nothing.
 args=("$@")
@@ -25,8 +24,7 @@ for ((i = 0; i < ${#args[@]}; i++)); do
     -lpf | -loadPositionFile | -lgf | -loadGameFile)
       file=${args[i + 1]:-}
       if [ -z "$file" ] || [ ! -f "$file" ] || [ ! -r "$file" ]; then
-        echo "xboard.sh: ${args[i]} needs a readable file, not '${file}'" >&2
-        exit 2
+        refuse "${args[i]} needs a readable file, not '${file}'"
       fi ;;
   esac
 done

@@ -12,17 +12,7 @@
 lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 scripts_dir=$(dirname "$lib_dir")
 
-# Prints the caller's opening comment: to standard output for --help, else as
-# the usage of a refused call, with the reason.
-usage() {
-  sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
-  exit 2
-}
-refuse() {
-  echo "$(basename "$0"): $1" >&2
-  echo "usage: $(sed -n 's/^#   \(scripts\/.*\)/\1/p' "$0" | head -n 1)" >&2
-  exit 2
-}
+source "$lib_dir/usage.sh"
 
 # The options of both scripts; --depth only where takes_depth is set. The
 # other arguments are left in the array positional.
@@ -30,7 +20,7 @@ parse_arguments() {
   positional=() jobs="" engine_arg="" hosts="" depth=""
   while [ $# -gt 0 ]; do
     case "$1" in
-      -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+      -h | --help) show_help ;;
       -j | --engine | --sshlogin | --depth)
         [ $# -ge 2 ] && [ -n "$2" ] || refuse "$1 needs a value"
         case "$1" in
@@ -55,7 +45,10 @@ parse_arguments() {
 prepare_run() {
   [ -f "$1" ] && [ -r "$1" ] || refuse "cannot read $1"
   jobs=${jobs:-$(nproc 2>/dev/null || echo 2)}
-  engine=$(resolve_engine "$engine_arg") || exit 2
+  local path=${engine_arg:-$scripts_dir/../build/ship/skarvel}
+  [ -f "$path" ] && [ -x "$path" ] ||
+    refuse "no engine at $path (build it with scripts/build_release.sh or give --engine)"
+  engine="$(cd "$(dirname "$path")" && pwd)/$(basename "$path")"
   if [ -n "$hosts" ]; then ensure_gnu_parallel; fi
   work=$(mktemp -d "${TMPDIR:-/tmp}/$2.XXXXXX")
   keep_work=""
@@ -163,16 +156,6 @@ finish() {
     exit 143
   fi
   exit "$1"
-}
-
-# The engine given, or the shipped build of this checkout, as an absolute path.
-resolve_engine() {
-  local path=${1:-$scripts_dir/../build/ship/skarvel}
-  if [ ! -x "$path" ] || [ ! -f "$path" ]; then
-    echo "no engine at $path (build it with scripts/build_release.sh or give --engine)" >&2
-    return 1
-  fi
-  echo "$(cd "$(dirname "$path")" && pwd)/$(basename "$path")"
 }
 
 # GNU parallel, installed from the Debian package when it is missing.

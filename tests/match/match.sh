@@ -42,25 +42,32 @@ max_moves=0
 adjudicate=0
 out=""
 
-usage() { sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+source "$root/scripts/lib/usage.sh"
 while [ $# -gt 0 ]; do
   case "$1" in
-    --engine) engine=$2; shift 2 ;;
-    --opponent) opponent=$2; shift 2 ;;
-    --games) games=$2; shift 2 ;;
-    --tc) tc=$2; shift 2 ;;
-    --inc) inc=$2; shift 2 ;;
-    --mps) mps=$2; shift 2 ;;
-    --st) st=$2; shift 2 ;;
-    --no-errors) no_errors=1; shift ;;
-    --ponder) ponder=1; shift ;;
-    --no-book) book=0; shift ;;
-    --max-moves) max_moves=$2; shift 2 ;;
-    --adjudicate) adjudicate=$2; shift 2 ;;
-    --out) out=$2; shift 2 ;;
-    -h|--help) usage ;;
-    *) echo "unknown option: $1" >&2; usage ;;
+    --no-errors) no_errors=1; shift; continue ;;
+    --ponder) ponder=1; shift; continue ;;
+    --no-book) book=0; shift; continue ;;
+    -h | --help) show_help ;;
+    --engine | --opponent | --games | --tc | --inc | --mps | --st | --max-moves | --adjudicate | --out)
+      [ $# -ge 2 ] && [ -n "$2" ] || refuse "$1 needs a value" ;;
+    *) refuse "unknown option $1" ;;
   esac
+  case "$1" in
+    --engine) engine=$2 ;;
+    --opponent) opponent=$2 ;;
+    --games) whole_number --games "$2"; games=$2 ;;
+    --tc) [[ "$2" =~ ^[0-9]{1,4}(:[0-5][0-9])?$ ]] && [ "$2" != 0 ] && [ "$2" != 0:00 ] ||
+      refuse "--tc takes minutes or minutes:seconds, not '$2'"
+      tc=$2 ;;
+    --inc) [[ "$2" =~ ^[0-9]{1,3}(\.[0-9]+)?$ ]] || refuse "--inc takes seconds, not '$2'"; inc=$2 ;;
+    --mps) whole_number --mps "$2"; mps=$2 ;;
+    --st) whole_number --st "$2"; st=$2 ;;
+    --max-moves) whole_number --max-moves "$2" 0; max_moves=$2 ;;
+    --adjudicate) whole_number --adjudicate "$2" 0; adjudicate=$2 ;;
+    --out) out=$2 ;;
+  esac
+  shift 2
 done
 
 for tool in xboard xvfb-run python3; do

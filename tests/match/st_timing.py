@@ -28,6 +28,10 @@ def main():
     ap.add_argument("--margin", type=float, default=0.5,
                     help="allowed time past the limit (a poll, the pipes, a busy machine)")
     args = ap.parse_args()
+    if args.seconds <= 0 or args.moves < 1 or args.margin < 0:
+        ap.error("--seconds takes more than 0, --moves a number from 1, --margin 0 or more")
+    if not (os.path.isfile(args.engine) and os.access(args.engine, os.X_OK)):
+        ap.error("no engine at %s" % args.engine)
 
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "Skarvel.rc"), "w") as rc:

@@ -210,6 +210,12 @@ def main():
     parser.add_argument("--source", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser.add_argument("--log", default="-", help="file for the moves ('-': none)")
     args = parser.parse_args()
+    if args.games < 1 or args.time <= 0 or args.inc < 0 or args.max_plies < 1:
+        parser.error("--games and --max-plies take a number from 1, --time more than 0 and "
+                     "--inc 0 or more")
+    for engine in (args.engine1, args.engine2, args.oracle):
+        if not (os.path.isfile(engine) and os.access(engine, os.X_OK)):
+            parser.error("no engine at %s" % engine)
 
     work = tempfile.mkdtemp(prefix="skarvel-uci-match-")
     shutil.copy(os.path.join(args.source, "Skarvel.rc"), work)

@@ -12,7 +12,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$PATH:/usr/games"
-engine=$(realpath "${1:-$root/build/ship/skarvel}")
+source "$root/scripts/lib/usage.sh"
+case "${1:-}" in -h | --help) show_help ;; -*) refuse "unknown option $1" ;; esac
+[ $# -le 1 ] || refuse "at most an engine is wanted"
+engine=$(realpath -m "${1:-$root/build/ship/skarvel}")
+[ -f "$engine" ] && [ -x "$engine" ] || refuse "no engine at $engine"
 for tool in xboard xvfb-run python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "missing $tool: apt-get install -y xboard xvfb xauth" >&2
