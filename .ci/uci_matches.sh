@@ -10,8 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/usage.sh
-case "${1:-}" in -h | --help) show_help ;; esac
-[ $# -le 1 ] || refuse "at most a number of games is wanted"
+arguments 1 "at most a number of games is wanted" "$@"
 games=${1:-4}
 whole_number games "$games"
 

@@ -12,8 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 source scripts/lib/usage.sh
-case "${1:-}" in -h | --help) show_help ;; esac
-[ $# -le 1 ] || refuse "at most a number of games is wanted"
+arguments 1 "at most a number of games is wanted" "$@"
 games=${1:-2}
 whole_number games "$games"
 

@@ -27,7 +27,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source scripts/lib/usage.sh
-case "$#:${1:-}" in 0:) ;; 1:-h | 1:--help) show_help ;; *) refuse "settings go in ROUNDS, BASE, TESTS, JOBS and MODE, not arguments" ;; esac
+arguments 0 "settings go in ROUNDS, BASE, TESTS, JOBS and MODE, not arguments" "$@"
 
 ROUNDS=${ROUNDS:-3}
 BASE=${BASE:-24a2aa7}

@@ -7,11 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/usage.sh
-case "$#:${1:-}" in
-  0:) ;;
-  1:-h | 1:--help) show_help ;;
-  *) refuse "no arguments are wanted" ;;
-esac
+arguments 0 "no arguments are wanted" "$@"
 
 formatter=""
 for candidate in clang-format-14 clang-format; do

@@ -16,8 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 source scripts/lib/usage.sh
-case "${1:-}" in -h | --help) show_help ;; esac
-[ $# -le 2 ] || refuse "at most the seconds and a build folder are wanted"
+arguments 2 "at most the seconds and a build folder are wanted" "$@"
 seconds=${1:-60}
 build_dir=${2:-build/fuzz}
 whole_number "the seconds per target" "$seconds"

@@ -8,11 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/usage.sh
-case "$#:${1:-}" in
-  0:) ;;
-  1:-h | 1:--help) show_help ;;
-  *) refuse "no arguments are wanted" ;;
-esac
+arguments 0 "no arguments are wanted" "$@"
 
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   echo "Installing: nodejs npm"

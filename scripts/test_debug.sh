@@ -11,10 +11,6 @@
 # play that game.
 set -euo pipefail
 source "$(dirname "$0")/lib/usage.sh"
-case "$#:${1:-}" in
-  0:) ;;
-  1:-h | 1:--help) show_help ;;
-  *) refuse "no arguments are wanted" ;;
-esac
+arguments 0 "no arguments are wanted" "$@"
 export GTEST_FILTER=-SearchGame.TwoEnginesPlayAWholeGameWithinTheirClocks
 exec bash "$(dirname "$0")/test.sh" debug

@@ -8,8 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/usage.sh
-case "${1:-}" in -h | --help) show_help ;; -*) refuse "unknown option $1" ;; esac
-[ $# -le 1 ] || refuse "at most a build folder is wanted"
+arguments 1 "at most a build folder is wanted" "$@"
+case "${1:-}" in -*) refuse "unknown option $1" ;; esac
 
 bash scripts/install_deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -15,6 +15,15 @@ refuse() {
   exit 2
 }
 
+# arguments MOST REASON ARG...: --help (or -h) as the first argument shows
+# the help; more than MOST arguments are refused with REASON.
+arguments() {
+  local most=$1 reason=$2
+  shift 2
+  case "${1:-}" in -h | --help) show_help ;; esac
+  [ $# -le "$most" ] || refuse "$reason"
+}
+
 # whole_number NAME VALUE [LEAST]: refuses VALUE unless it is a whole number
 # of at least LEAST (default 1).
 whole_number() {

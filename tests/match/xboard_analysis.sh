@@ -13,8 +13,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$PATH:/usr/games"
 source "$root/scripts/lib/usage.sh"
-case "${1:-}" in -h | --help) show_help ;; -*) refuse "unknown option $1" ;; esac
-[ $# -le 1 ] || refuse "at most an engine is wanted"
+arguments 1 "at most an engine is wanted" "$@"
+case "${1:-}" in -*) refuse "unknown option $1" ;; esac
 engine=$(realpath -m "${1:-$root/build/ship/skarvel}")
 [ -f "$engine" ] && [ -x "$engine" ] || refuse "no engine at $engine"
 for tool in xboard xvfb-run python3; do
