@@ -25,7 +25,7 @@ REFUSED = [
     ("scripts/test.sh", ["nosuch"], {}, "one preset is wanted"),
     ("scripts/test.sh", ["ship", "release"], {}, "one preset is wanted"),
     ("scripts/test_debug.sh", ["release"], {}, "no arguments are wanted"),
-    ("scripts/test_sanitize.sh", ["-j", "4"], {}, "unknown option -j"),
+    ("scripts/test_sanitize.sh", ["-j4"], {}, "unknown option -j4"),
     ("scripts/test_sanitize.sh", ["a", "b"], {}, "at most a build folder"),
     ("scripts/build_release.sh", ["--fast"], {}, "unknown option --fast"),
     ("scripts/build_release.sh", [], {"JOBS": "abc"}, "JOBS takes a whole number"),
@@ -77,6 +77,7 @@ REFUSED = [
     (".ci/run", ["quick"], {}, "no arguments are wanted"),
     (".ci/xboard_matches.sh", ["abc"], {}, "games takes a whole number"),
     (".ci/uci_matches.sh", ["0"], {}, "games takes a whole number"),
+    (".ci/scripts.sh", ["x"], {}, "no arguments are wanted"),
     ("bench/bench_compare.sh", ["5"], {}, "settings go in ROUNDS"),
     ("bench/bench_perft.sh", ["kiwi"], {}, "not a benchmark option: kiwi"),
 ]
