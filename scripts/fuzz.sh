@@ -21,7 +21,8 @@ seconds=${1:-60}
 build_dir=${2:-build/fuzz}
 whole_number "the seconds per target" "$seconds"
 case "$build_dir" in -*) refuse "unknown option $build_dir" ;; esac
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+whole_number JOBS "$jobs"
 if [ "$jobs" -gt 8 ]; then jobs=8; fi
 
 if ! command -v clang++ >/dev/null 2>&1; then

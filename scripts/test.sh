@@ -4,7 +4,7 @@
 # profile (scripts/build_release.sh, in build/ship); another preset of
 # CMakePresets.json (release, debug, sanitize) builds and tests that one.
 #
-#   scripts/test.sh [PRESET]     (default: ship)
+#   scripts/test.sh [PRESET]     (default: ship; JOBS=N builds and tests N at a time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,14 +17,15 @@ case "$#:$preset" in
 esac
 bash scripts/install_deps.sh
 bash scripts/install_uci_client.sh || echo "UCI client library not installed: its tests are skipped"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+whole_number JOBS "$jobs"
 if [ "$preset" = ship ]; then
-    JOBS=${JOBS:-$jobs} bash scripts/build_release.sh
+    JOBS=$jobs bash scripts/build_release.sh
 else
     cmake --preset "$preset"
-    cmake --build --preset "$preset" -j "${JOBS:-$jobs}"
+    cmake --build --preset "$preset" -j "$jobs"
 fi
 
 start=$(date +%s)
-ctest --preset "$preset" -j "${JOBS:-$jobs}" --timeout 1800
+ctest --preset "$preset" -j "$jobs" --timeout 1800
 echo "# $preset suite took $(( $(date +%s) - start )) s"

@@ -12,7 +12,8 @@ arguments 1 "at most a build folder is wanted" "$@"
 case "${1:-}" in -*) refuse "unknown option $1" ;; esac
 
 bash scripts/install_deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+whole_number JOBS "$jobs"
 
 build_args=()
 if [ $# -ge 1 ]; then build_args=(-B "$1"); fi
