@@ -42,6 +42,10 @@ case "$mode" in
 esac
 
 here=$PWD
+# While this job runs, running.PID beside the part says so: GNU parallel
+# may end before the jobs it stops have ended their engines.
+touch "$here/running.$$"
+trap 'rm -f "$here/running.$$"' EXIT
 job=$(mktemp -d "$here/job.XXXXXX")
 cp "$part" "$job/"
 if [ "$mode" = upgrade ]; then
@@ -98,6 +102,8 @@ watcher_pid=$!
 
 stopped=""
 stop() {
+  # A second signal (GNU parallel passes one on) waits for the first's stop.
+  [ -z "$stopped" ] || return 0
   stopped=1
   exec 2>/dev/null # no word from the shell on the engine it may kill
   kill -TERM "$engine_pid" 2>/dev/null || return 0

@@ -85,7 +85,8 @@ signal="" runners=()
 stop_parts() {
   signal=$1
   [ ${#runners[@]} -gt 0 ] || finish 1
-  # GNU parallel passes a second TERM on to its jobs at once.
+  # GNU parallel passes a second TERM on to its jobs at once; it gives them
+  # three seconds to end their engines before it kills them.
   kill -TERM "${runners[@]}" 2>/dev/null || true
   if [ -n "$hosts" ]; then sleep 0.2; kill -TERM "${runners[@]}" 2>/dev/null || true; fi
 }
@@ -124,7 +125,7 @@ run_parts() {
         --return "{}$suffix" --cleanup)
       if [ -f "$work/Skarvel.rc" ]; then transfers+=(--basefile Skarvel.rc); fi
     fi
-    (cd "$work" && exec parallel --sshlogin "$hosts" --line-buffer --termseq TERM,2000,KILL,25 --workdir . "${transfers[@]}" \
+    (cd "$work" && exec parallel --sshlogin "$hosts" --line-buffer --termseq TERM,3000,KILL,25 --workdir . "${transfers[@]}" \
       bash engine_job.sh "$mode" "./$name" {} "${extra[@]}" ::: "${parts[@]}") >&4 &
     runners+=($!)
   fi
@@ -134,6 +135,11 @@ run_parts() {
     while kill -0 "$pid" 2>/dev/null; do wait "$pid" 2>/dev/null || true; done
   done
   runners=()
+  # Jobs that GNU parallel stopped may still be ending their engines.
+  for _ in $(seq 50); do
+    compgen -G "$work/running.*" >/dev/null || break
+    sleep 0.1
+  done
   exec 4>&-
   wait "$progress_pid" 2>/dev/null || true
   local missing=0

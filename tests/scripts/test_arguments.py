@@ -118,6 +118,8 @@ class Arguments(unittest.TestCase):
     def test_help_describes_the_script(self):
         for script in HELPED:
             with self.subTest(script=script):
+                # The README runs them by their paths.
+                self.assertTrue(os.access(os.path.join(ROOT, script), os.X_OK), "not executable")
                 run = self.run_script(script, ["--help"])
                 self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
                 self.assertIn(os.path.basename(script), run.stdout)

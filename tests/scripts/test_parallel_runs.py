@@ -5,6 +5,7 @@ so the joined result must equal one process's result line for line (only the
 seconds of an EPD result line differ from run to run).
 """
 
+import glob
 import os
 import shutil
 import signal
@@ -214,7 +215,7 @@ class ParallelRuns(unittest.TestCase):
 
     def test_an_interrupt_stops_every_engine_and_keeps_what_was_done(self):
         # The first record is mated at once; the others would search half a minute.
-        suite = [TACTICS[3], TACTICS[0], TACTICS[1], TACTICS[2]]
+        suite = [TACTICS[3], TACTICS[1], TACTICS[2], TACTICS[1]]
         self.write("s.epd", "".join(r + "\n" for r in suite))
         pids = tempfile.mktemp(prefix="skarvel-engine-pids-")
         self.addCleanup(lambda: os.path.exists(pids) and os.remove(pids))
@@ -233,13 +234,18 @@ class ParallelRuns(unittest.TestCase):
         for sig, group, options, status in cases:
             with self.subTest(signal=sig.name, group=group, options=options):
                 open(pids, "w").close()
+                tmp = tempfile.mkdtemp(prefix="skarvel-parallel-tmp-")
+                self.addCleanup(shutil.rmtree, tmp, True)
                 run = subprocess.Popen(
                     ["bash", os.path.join(ROOT, "scripts", "epd_parallel.sh"), "s.epd", "30",
                      *options, "--engine", noted], cwd=self.dir, start_new_session=True,
+                    env={**os.environ, "TMPDIR": tmp},
                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-                while len(started()) < 2:
+                # Both engines search, and the first part has its mate.
+                seen = os.path.join(tmp, "epd_parallel.*", "job.*", "seen")
+                while len(started()) < 2 or not any('"t04"' in open(f).read()
+                                                    for f in glob.glob(seen)):
                     time.sleep(0.1)
-                time.sleep(1)
                 sent = time.monotonic()
                 if group:
                     os.killpg(run.pid, sig)
@@ -250,14 +256,18 @@ class ParallelRuns(unittest.TestCase):
                 self.assertLess(time.monotonic() - sent, 15)
                 self.assertEqual(run.returncode, status, stdout + stderr)
                 for pid in started():
-                    with self.assertRaises(ProcessLookupError, msg="engine %s runs on" % pid):
-                        os.kill(int(pid), 0)
+                    # Gone, or a zombie that its new parent has not reaped yet.
+                    try:
+                        with open("/proc/%s/stat" % pid) as f:
+                            state = f.read().rsplit(")", 1)[1].split()[0]
+                    except FileNotFoundError:
+                        state = "gone"
+                    self.assertIn(state, ("gone", "Z"), "engine %s runs on" % pid)
                 joined = self.read("s.epd.ban").splitlines()
-                self.assertEqual(len(joined), 1 + len(suite))
-                if not options[-1] == ":":
-                    self.assertTrue(joined[1].startswith('"t04"'), joined)
+                self.assertEqual(len(joined), 1 + len(suite), joined)
+                self.assertTrue(joined[1].startswith('"t04"'), joined)
                 self.assertIn("stopped by SIG" + sig.name[3:], stderr)
-                self.assertIn(" unsearched, 4 total", stdout)
+                self.assertIn("solved 1 of 1 searched, 3 unsearched, 4 total", stdout)
 
     def test_book_parts_join_into_the_single_process_upgrade(self):
         with open(os.path.join(ROOT, "book", "skarvel_book.txt")) as f:
