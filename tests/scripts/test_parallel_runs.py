@@ -92,9 +92,14 @@ def engine_session(cwd, commands, finished):
 
 
 def without_seconds(ban):
+    """The result lines without their seconds, the second word before ebf=
+    (the id and bm columns before them may be blank)."""
+    def drop(line):
+        words = line.split()
+        seconds = [i for i, w in enumerate(words) if w.startswith("ebf=")][0] - 2
+        return " ".join(words[:seconds] + words[seconds + 1:])
     lines = ban.splitlines()
-    return lines[:1] + [" ".join(w for i, w in enumerate(line.split()) if i != 5)
-                        if " ebf=" in line else line for line in lines[1:]]
+    return lines[:1] + [drop(line) if " ebf=" in line else line for line in lines[1:]]
 
 
 class ParallelRuns(unittest.TestCase):
