@@ -119,6 +119,10 @@ printf '%s\n' "${commands[@]}" >&3
 while kill -0 "$engine_pid" 2>/dev/null; do wait "$engine_pid" 2>/dev/null || true; done
 wait "$watcher_pid" 2>/dev/null || true
 exec 3>&-
+# The engine has ended. Further signals (GNU parallel sends SIGTERM to the
+# job's whole process group, more than once) are ignored from here on, also
+# by the commands below, so that the result is kept whole.
+trap '' TERM INT HUP
 
 if [ -f finished ] && [ -f "$result" ] && [ -z "$stopped" ]; then
   mv "$result" "$here/"
