@@ -70,6 +70,12 @@ int playGameMove(Move move);
 // ---- Perft, divide, listing ----
 int perft(int depth);          // adds the leaves to nodes; the last ply is counted, not made
 int fullMakePerft(int depth);  // the same count with every leaf move made and taken back
+#ifndef NDEBUG
+// The full-make count, with every leaf move the lean way takes made and taken
+// back both the lean and the general way on copies of the position: the number
+// of leaf moves where the two differ, each reported with its position.
+uint64_t leanDriftPerft(int depth);
+#endif
 uint64_t perftCommand(unsigned depth);
 void divide(unsigned depth);
 void listMoves(const Move* list);
