@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/bits.h"
+#include "board/words.h"
 #include "game/game.h"
 
 // Squares: h1 = 0, g1 = 1, ..., a1 = 7, h2 = 8, ..., a8 = 63. Square s is bit
@@ -147,24 +148,6 @@ extern uint64_t epKey[8];           // by en-passant file index
 uint64_t computeHashKey(const Position& pos);
 // Advances the generator by (whole seconds of now) mod 200 draws and says how many.
 void warmUpRandom(double clockSeconds);
-
-// ---- Words of a text line ----
-// White space as the C library knows it: blank, tab, line end, carriage
-// return, vertical tab and form feed.
-inline bool isWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-// A word of a text: its first character and its length.
-struct TextWord {
-    const char* start;
-    int length;
-};
-// Word number index (0 = first) of the white-space-separated words of text;
-// length 0 when the text has no such word.
-TextWord wordAt(const char* text, int index);
-// Copies the word into out (room for outSize characters with the terminator),
-// cut to outSize - 1 characters.
-void copyWord(TextWord word, char* out, int outSize);
 
 // ---- FEN and EPD ----
 extern const char* const START_FEN;
