@@ -49,9 +49,18 @@ void moveToText(char* buf, Move move);  // buf holds 6 characters
 // Whether two words name the same move (a line may hold the words as made,
 // with the saved castling status in their high bits).
 bool sameMove(Move a, Move b);
-// The legal move of pos that the coordinate text names (any case), or 0.
-Move legalMoveFromText(const Position& pos, const char* text);
+// How a coordinate text ("e2e4", "e7e8q") names a move. Exact: the whole
+// text is the move's, four or five characters in any case (the UCI moves).
+// Game: its first five characters in lower case, the fifth read only for a
+// pawn reaching the last rank, where it names the piece, and passed over
+// otherwise, as is all after it (the xboard moves, the book's lines of
+// four-character moves, converted games).
+enum class MoveText { Exact, Game };
+// The legal move of pos that the text names, or 0.
+Move legalMoveFromText(const Position& pos, const char* text, MoveText form = MoveText::Exact);
 void printMove(int mask, Move move);
+// Plays on mainBoard, as a game move (playGameMove), the legal move the text
+// names in the game form; 0 when it names none or the game refuses it.
 int parseUserMove(const char* text);
 void parseSanMove(const Position& pos, char* out, const char* san);  // out holds 8 characters
 
