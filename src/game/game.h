@@ -51,7 +51,7 @@ constexpr int NO_SIDE = 2;  // computerColor when the engine plays neither colou
 // ---- Control flags and modes (written by the shell's commands and by think) ----
 extern int exitProgram;         // 1 ends the main loop after the current pass; shell commands
 extern int inSearch;            // 0 idle; iteration number while think searches; 3 calibration
-extern int endSearch;           // a SearchStop; shell commands, the clock poll, think
+extern int endSearch;           // a SearchStop; written by requestStop and letSearchRun alone
 extern int inPonder;            // 1 while think ponders
 extern int thinkMode;           // the ThinkMode of the think under way, -1 when none runs; think
 extern int searchAbandoned;     // 1: the running search's move no longer fits the game, it is
@@ -66,6 +66,17 @@ extern int resignThreshold;     // centipawns, 0 never resigns; the configuratio
 extern int interruptRequested;  // set by "?"; a tool run that sees it ends (search/tool_runs.cpp)
 extern int analyzeMode;         // 1 from analyze to exit: analyse the game position; shell commands
 extern int analysisDue;         // 1 when the analysis of the position has yet to start; shell
+
+// The one way to set endSearch, in this room: the shell's commands and clock
+// poll, the search's time budget and makeMove on a captured king ask a running
+// search to stop; a search that starts (think, the budget, the shell's go) is
+// let run.
+inline void requestStop(SearchStop stop) {
+    endSearch = stop;
+}
+inline void letSearchRun() {
+    endSearch = SEARCH_RUNS;
+}
 
 // A search that only a command ends (a ponder or an analysis): commands that
 // need an idle engine stop it rather than wait for it.

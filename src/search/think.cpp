@@ -154,7 +154,7 @@ void predictMove(Position& pos) {
     const int n = generateRootMoves(pos);
     bestRoot = 0;
     inSearch = 1;
-    endSearch = SEARCH_RUNS;
+    letSearchRun();
     iterate(1, pos, rootLine);
     if (n > 0) {
         Move m = rootMoves[bestRoot];
@@ -212,7 +212,7 @@ int think(int mode) {
 
     budgetTime(mode);
     startTime = readClock();
-    endSearch = SEARCH_RUNS;
+    letSearchRun();
     searchAbandoned = 0;
 
     int score = 0;
@@ -263,7 +263,7 @@ int think(int mode) {
 
     searchSeconds = elapsedSince(startTime);
     inSearch = 0;
-    endSearch = SEARCH_RUNS;
+    letSearchRun();
     inPonder = 0;
     searchAbandoned = 0;
     if (mode == THINK_PONDER && ponderMode != 0) ponderMode = 1;

@@ -210,7 +210,7 @@ void clearWaitingCommands() {
 
 bool stopSearchFirst() {
     if (inSearch == 0) return false;
-    endSearch = STOP_NOW;
+    requestStop(STOP_NOW);
     pushBackCommand();
     return true;
 }

@@ -86,7 +86,7 @@ bool fileArgument(const CommandLine& command, int words, char* out, int outSize)
 // later one.
 bool deferDuringSearch() {
     if (inSearch == 0) return false;
-    if (openEndedSearch()) endSearch = STOP_NOW;
+    if (openEndedSearch()) requestStop(STOP_NOW);
     pushBackCommand();
     return true;
 }

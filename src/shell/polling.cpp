@@ -57,7 +57,7 @@ void pollInput() {
     if (endSearch == STOP_NOW || inSearch == 0) return;
 
     double elapsed = elapsedSince(startTime);
-    if (elapsed > limitA) endSearch = STOP_LIMIT_A;
-    if (elapsed > limitB) endSearch = STOP_LIMIT_B;
-    if (elapsed > limitC) endSearch = STOP_NOW;
+    if (elapsed > limitA) requestStop(STOP_LIMIT_A);
+    if (elapsed > limitB) requestStop(STOP_LIMIT_B);
+    if (elapsed > limitC) requestStop(STOP_NOW);
 }

@@ -234,7 +234,7 @@ void stopGo() {
     if (!goActive) return;  // nothing to stop: ignored
     stopRequested = true;
     pondering = false;
-    if (inSearch) endSearch = STOP_NOW;
+    if (inSearch) requestStop(STOP_NOW);
 }
 
 void ponderHit() {
@@ -257,5 +257,5 @@ void ponderHit() {
 void untimedPoll() {
     takeLinesThatWaited();
     pollInput();
-    if (nodeLimit && inSearch && nodes >= nodeLimit) endSearch = STOP_NOW;
+    if (nodeLimit && inSearch && nodes >= nodeLimit) requestStop(STOP_NOW);
 }
