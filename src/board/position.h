@@ -74,7 +74,7 @@ inline int fileOf(int sq) {
 // Writes the two-character name of a square ("e4") into out (no terminator).
 void squareName(int sq, char* out);
 
-// ---- Precomputed tables, filled once by initTables() ----
+// ---- Precomputed tables, filled once by initTables() (written by board alone) ----
 extern Bitboard squareMaskL90[64];
 extern Bitboard squareMaskA1H8[64];
 extern Bitboard squareMaskH1A8[64];
@@ -141,6 +141,7 @@ inline Bitboard diagLookupH1A8(const Position& p, int s) {
 // ---- Random numbers and hash keys ----
 uint32_t random32();
 uint64_t random64();
+// The keys, drawn by initTables (written by board alone).
 extern uint64_t pieceKeys[24][64];  // by piece code and square
 extern uint64_t sideKey;            // white to move
 extern uint64_t castleKey[16];      // by castleStat & 15
@@ -151,8 +152,8 @@ void warmUpRandom(double clockSeconds);
 
 // ---- FEN and EPD ----
 extern const char* const START_FEN;
-extern char epdId[64];
-extern char epdBestMove[8];
+extern char epdId[64];       // written by board (the EPD reader)
+extern char epdBestMove[8];  // written by board (the EPD reader)
 // What the reader found wrong in a text besides printing its messages, as a
 // short reason for a caller that refuses the text; empty when nothing.
 // board: the field did not come out as eight ranks of eight squares of known

@@ -26,6 +26,8 @@ char gameRecord[GAME_RECORD_SIZE];
 int lastIrreversible;
 int gameStartPly;
 
+void (*inputPollHook)() = nullptr;
+
 void resetGameState() {
     exitProgram = 0;
     inSearch = 0;

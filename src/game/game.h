@@ -48,24 +48,28 @@ enum SearchStop : int {
 };
 constexpr int NO_SIDE = 2;  // computerColor when the engine plays neither colour
 
-// ---- Control flags and modes (written by the shell's commands and by think) ----
-extern int exitProgram;         // 1 ends the main loop after the current pass; shell commands
-extern int inSearch;            // 0 idle; iteration number while think searches; 3 calibration
-extern int endSearch;           // a SearchStop; written by requestStop and letSearchRun alone
-extern int inPonder;            // 1 while think ponders
-extern int thinkMode;           // the ThinkMode of the think under way, -1 when none runs; think
-extern int searchAbandoned;     // 1: the running search's move no longer fits the game, it is
-                                // neither played nor shown; shell commands, think
-extern int forceMode;           // 1: the engine plays no move of its own; shell commands, think
-extern int computerColor;       // 0 white, 1 black, NO_SIDE; shell commands
-extern int ponderMode;          // 0 easy, 1 hard, 2 hard and a ponder search is due; shell, think
-extern int postMode;            // print thinking lines; shell commands
-extern int kibitzMode;          // send kibitz lines; shell commands and configuration
-extern int fixedDepth;          // 0 or the iteration limit in plies; sd, EPD sd, bench
-extern int resignThreshold;     // centipawns, 0 never resigns; the configuration
-extern int interruptRequested;  // set by "?"; a tool run that sees it ends (search/tool_runs.cpp)
-extern int analyzeMode;         // 1 from analyze to exit: analyse the game position; shell commands
-extern int analysisDue;         // 1 when the analysis of the position has yet to start; shell
+// ---- Control flags and modes ----
+// Each names the room that writes it; "and" marks one still written by two.
+extern int exitProgram;      // 1 ends the main loop after the current pass; written by shell
+extern int inSearch;         // 0 idle; iteration number while think searches; 3 calibration
+extern int endSearch;        // a SearchStop; written by game (requestStop, letSearchRun)
+extern int inPonder;         // 1 while think ponders; written by search
+extern int thinkMode;        // the ThinkMode of the think under way, -1 when none runs; think
+extern int searchAbandoned;  // 1: the running search's move no longer fits the game, it is
+                             // neither played nor shown; written by shell and think (search)
+extern int forceMode;        // 1: the engine plays no move of its own; written by shell and search
+                             // (think, the budget, new game, game end)
+extern int computerColor;    // 0 white, 1 black, NO_SIDE; written by shell and search (the budget,
+                             // new game)
+extern int ponderMode;       // 0 easy, 1 hard, 2 hard and a ponder search is due; shell, think
+extern int postMode;         // print thinking lines; written by shell
+extern int kibitzMode;       // send kibitz lines; written by shell (commands, configuration)
+extern int fixedDepth;  // 0 or the iteration limit in plies; written by shell (sd, bench, UCI go)
+                        // and board (the EPD reader's sd operation)
+extern int resignThreshold;     // centipawns, 0 never resigns; written by shell (configuration)
+extern int interruptRequested;  // "?" came: the tool run ends; written by game (tool_runs.cpp)
+extern int analyzeMode;  // 1 from analyze to exit: analyse the game position; written by shell
+extern int analysisDue;  // 1 when the analysis of the position has yet to start; written by shell
 
 // The one way to set endSearch, in this room: the shell's commands and clock
 // poll, the search's time budget and makeMove on a captured king ask a running
@@ -88,23 +92,48 @@ inline bool openEndedSearch() {
 inline void restartAnalysis() {
     if (analyzeMode) analysisDue = 1;
 }
+// Reads the input that waits while a search or a tool run goes on; set by the
+// shell (setStateDefaults, and the UCI front end as it starts), nullptr: no
+// input is read.
+extern void (*inputPollHook)();
+
+// ---- Tool runs (EPD suite, game-file conversion, book upgrade) ----
+// Called as a tool run begins: a "?" from before it does not end it.
+void beginToolRun();
+// Called between two records of a tool run: carries out the input waiting
+// through inputPollHook, with the commands that need an idle engine held back
+// until the run is over as during a search, and says whether the run must
+// end: after an explicit quit or exit, or a "?". The end of the input does not
+// end the run: it is left for the main loop, which ends the engine once the
+// run is over.
+bool toolRunInterrupted();
+// A "?": the tool run under way ends at its next record.
+void interruptToolRun();
+
 // 1: the engine itself ends a game that is drawn or that it has lost (the
 // result line, force mode); 0: only a position without a legal move ends its
-// search, because the interface is the referee (the UCI front end)
+// search, because the interface is the referee (the UCI front end); written by shell
 extern int engineAdjudicates;
 
-// ---- Clock and time control (written by the shell's commands, the clock and think) ----
-extern double comptime;        // engine's remaining clock time in seconds
-extern int controlMoves;       // moves per control, 0 = whole game
-extern double controlMinutes;  // base time of the control in whole minutes
-extern int increment;          // seconds per move
-extern double secondsPerMove;  // every move gets this long (st, UCI movetime), 0 when level applies
-extern double startTime;       // clock reading when the current search/operation began
+// ---- Clock and time control ----
+// engine's remaining clock time in seconds; written by shell, search (think, new game), book
+// (upgrade) and tools (EPD runner)
+extern double comptime;
+extern int controlMoves;       // moves per control, 0 = whole game; written by shell and book
+extern double controlMinutes;  // base time of the control in minutes; written by shell and book
+extern int increment;          // seconds per move; written by shell and book (upgrade)
+// every move gets this long (st, UCI movetime), 0 when level applies; written by shell
+extern double secondsPerMove;
+// clock reading when the current search/operation began; written by shell, search and moves
+// (perft)
+extern double startTime;
 
 // ---- Search counters (written by the search; read by perft, by makeMove's
 // error reports and by the evaluation's mate scores) ----
-extern int rootDepth;   // iteration depth in tenths of a ply
-extern uint64_t nodes;  // moves made by the search; perft counts leaves in it
+extern int rootDepth;  // iteration depth in tenths of a ply; written by search
+// moves made by the search, perft counts leaves in it; written by search, moves (perft, makeMove)
+// and shell (its counters' resets)
+extern uint64_t nodes;
 
 // ---- Game record ----
 // Game moves are refused beyond MAX_GAME_PLY plies; the history has room beyond
@@ -117,12 +146,16 @@ struct MoveRecord {
     uint64_t key;   // hash key of the position after the move
     int32_t score;  // engine's score of its own move, white's point of view
 };
-extern Position mainBoard;  // the game's current position; game moves, setboard, new, tools
-extern MoveRecord moveHistory[MOVE_HISTORY_SIZE];  // indexed by gamePly; makeMove, think
+// The game: its position, history and record are written by every room that
+// plays or sets up a game: moves (game moves), game (takeback), search (new
+// game, the budget), book (upgrade), tools (EPD runner) and shell (setboard,
+// UCI position and go).
+extern Position mainBoard;                         // the game's current position
+extern MoveRecord moveHistory[MOVE_HISTORY_SIZE];  // indexed by gamePly
 constexpr int GAME_RECORD_SIZE = 4090;
-extern char gameRecord[GAME_RECORD_SIZE];  // coordinate moves, concatenated; playGameMove
-extern int lastIrreversible;               // gamePly after the last capture/pawn move; playGameMove
-extern int gameStartPly;                   // gamePly of the game's first position; new, setboard
+extern char gameRecord[GAME_RECORD_SIZE];  // coordinate moves, concatenated
+extern int lastIrreversible;               // gamePly after the last capture/pawn move
+extern int gameStartPly;                   // gamePly of the game's first position
 
 // ---- Takeback (game/takeback.cpp) ----
 // Called by playGameMove just before a move enters the game: keeps what the

@@ -13,11 +13,13 @@ enum LogDestination : int {
     LOG_EVERYWHERE = LOG_CONSOLE | LOG_FILE | LOG_ANALYSIS,
 };
 
-extern FILE* logstream;       // the log file, or nullptr; written by the shell's createLogFile
-extern FILE* analysisStream;  // the EPD result file, or nullptr; written by the EPD runner
+// the log file, or nullptr; written by shell (createLogFile) and game (a log the disk stopped
+// taking)
+extern FILE* logstream;
+extern FILE* analysisStream;  // the EPD result file, or nullptr; written by tools (the EPD runner)
 // True once the console's texts are sent to the log file instead (a front
 // end whose protocol allows nothing else on standard output took it): a text
-// for the console and the log is then written once.
+// for the console and the log is then written once. Written by shell (UCI).
 extern bool consoleIntoLog;
 void logPrintf(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The log file's name, made unique by its two random letters (the 7th and 8th

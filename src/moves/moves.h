@@ -13,12 +13,12 @@ constexpr int MOVE_LIST_SIZE = 256;  // every move list a caller provides
 // them. Start-up calls it once, before any move is made.
 void initMoveTables();
 
-// ---- Attack maps (written by computeAttacks) ----
+// ---- Attack maps (written by moves: computeAttacks) ----
 extern Bitboard pieceAttacks[64];
 extern Bitboard wAttacks;
 extern Bitboard bAttacks;
-extern int inCheck;       // set by genLegalMoves
-extern uint64_t mgnodes;  // genPseudoMoves calls
+extern int inCheck;       // set by genLegalMoves; written by moves
+extern uint64_t mgnodes;  // genPseudoMoves calls; written by moves and search (think's reset)
 void computeAttacks(const Position& pos);
 // Whether a king on kingSquare stands in the given attack union; a king square
 // of 64 means the side has no king, and such a king is never attacked.
@@ -39,8 +39,11 @@ int countLegalMoves(const Position& pos, Move* list);
 int genLegalCaptures(const Position& pos, Move* list);
 
 // ---- Make and unmake ----
-extern int ply;          // moves made below the search root
-extern int searchError;  // raised by makeMove on an inconsistent position
+// moves made below the search root; written by moves (make, unmake), search, game (takeback) and
+// shell (its resets)
+extern int ply;
+// raised by makeMove on an inconsistent position; written by moves and search (think's reset)
+extern int searchError;
 int makeMove(Position& pos, Move& move);
 int unmakeMove(Position& pos, Move& move);
 

@@ -92,4 +92,4 @@ void pacificTimeStamp(char* text26, unsigned short* millis);
 // Signals a GUI may send: SIGINT is ignored, SIGTERM asks for an orderly exit.
 void installSignalHandlers();
 // SIGTERM is blocked except during the input waits, which it interrupts.
-extern volatile sig_atomic_t terminationRequested;
+extern volatile sig_atomic_t terminationRequested;  // written by platform (the handler)

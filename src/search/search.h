@@ -24,7 +24,7 @@ struct PvLine {
     Move moves[PV_CAPACITY];
 };
 
-// ---- Search state (defined by think.cpp, written by the search) ----
+// ---- Search state (defined by think.cpp; each written by search alone but where named) ----
 extern int pollnodes;        // poll mask 2^k - 1; defined by clock.cpp (budgetTime)
 extern int killerPly;        // moves below the root, null moves excluded
 extern Move rootMoves[255];  // root moves, 0-terminated
@@ -47,6 +47,9 @@ extern uint64_t hintKey;
 // nodes^(1 / iteration) after the last iteration that ran to its end (0 when
 // none did); printed by the EPD runner.
 extern double effectiveBranching;
+// Forgets the last search's root report, score and branching factor, for a
+// record of a tool run that may not be searched at all.
+void forgetLastSearch();
 
 // The bench: ten positions searched to fixed depths, by the bench command and
 // by the search benchmark. Their node counts add up to the bench signature.
@@ -85,23 +88,11 @@ void predictMove(Position& pos);
 int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLine& line);
 int quiesce(Position& pos, int depth, int alpha, int beta);
 
-// Reads the input that waits while a search runs, every pollnodes + 1 nodes;
-// set by the shell's setStateDefaults (nullptr: the search reads no input).
-extern void (*inputPollHook)();
+// The search reads the input that waits every pollnodes + 1 nodes through
+// inputPollHook (game/game.h).
 // Plays a book move on mainBoard and announces it (1), or finds none (0); asked
-// by think early in a game. Set by the shell's setStateDefaults (nullptr: no book).
+// by think early in a game. Written by shell (setStateDefaults; nullptr: no book).
 extern int (*bookMoveHook)();
-
-// ---- Tool runs (EPD suite, game-file conversion, book upgrade) ----
-// Called as a tool run begins: a "?" from before it does not end it.
-void beginToolRun();
-// Called between two records of a tool run: carries out the input waiting
-// through inputPollHook, with the commands that need an idle engine held back
-// until the run is over as during a search, and says whether the run must
-// end: after an explicit quit or exit, or a "?". The end of the input does not
-// end the run: it is left for the main loop, which ends the engine once the
-// run is over.
-bool toolRunInterrupted();
 
 // ---- Game start and end ----
 // A new game from the start position: the engine plays black on a full clock,
@@ -130,6 +121,7 @@ struct TTEntry {
     int32_t score;
     Move move;
 };
+// The tables, written by search alone.
 extern TTEntry* trantable;  // N + 8 entries
 extern int64_t ttEntries;   // N, the number of home slots
 extern uint32_t history[64][64];
@@ -153,14 +145,15 @@ bool creditHistory(Move move, int depth);
 void ageHistory();
 
 // ---- Clock and time budget ----
-extern double limitA, limitB, limitC;
-extern int assumedNps;
+extern double limitA, limitB, limitC;  // written by search (the budget) and shell (UCI go)
+extern int assumedNps;                 // written by search
 void budgetTime(int mode);
 void calibrateSpeed();
 
 // ---- Output ----
 void printThinking(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line);
 // Called with every thinking line, also when it is not printed (nullptr: none).
+// Written by shell (the UCI front end as it starts).
 extern void (*thinkingHook)(int depth, int score, double elapsed, uint64_t nodeCount,
                             const PvLine& line);
 void printKibitz(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line);

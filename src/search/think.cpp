@@ -7,7 +7,6 @@
 #include "moves/moves.h"
 #include "search/search_internal.h"
 
-void (*inputPollHook)() = nullptr;
 int (*bookMoveHook)() = nullptr;
 int killerPly;
 Move rootMoves[255];

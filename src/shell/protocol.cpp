@@ -121,7 +121,7 @@ void cmdGo(const CommandLine&) {
 
 void cmdQuestion(const CommandLine&) {
     requestStop(STOP_NOW);
-    interruptRequested = 1;
+    interruptToolRun();
 }
 
 void cmdTime(const CommandLine& command) {

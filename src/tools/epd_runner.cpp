@@ -93,9 +93,7 @@ int runEpdSuite(const char* fileName, double seconds) {
         clearTables();
         // A position whose game is over is not searched: its line shows no
         // depth, score, nodes or moves rather than the previous record's.
-        rootReport = RootReport{};
-        bestScore = 0;
-        effectiveBranching = 0.0;
+        forgetLastSearch();
         think(THINK_ANALYSE);
         inSearch = 1;  // the game-end path of think clears it
         printResultLine(expected);

@@ -3,10 +3,13 @@
 // user asks.
 #include "game/game.h"
 #include "platform/platform.h"
-#include "search/search.h"
 
 void beginToolRun() {
     interruptRequested = 0;
+}
+
+void interruptToolRun() {
+    interruptRequested = 1;
 }
 
 bool toolRunInterrupted() {
