@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "game/game.h"
+
 constexpr int BOOK_LINE_SIZE = 256;  // a book line is read as at most 255 characters
 constexpr int BOOK_SCORE_WIDTH = 7;  // score columns in front of the moves
 
@@ -19,8 +21,10 @@ extern int bookOpen;           // 1 while the book file is open; written by book
 extern int64_t bookLineCount;  // lines in the book (0 when none is open); written by book.cpp
 extern int bookRecordSize;     // bytes of one line, line end included; written by book.cpp
 
-int openBook();   // uses rcBookName; 0 when the book is open
-int probeBook();  // 1 when a book move was played on mainBoard and announced
+int openBook();  // uses rcBookName; 0 when the book is open
+// A book move for the game on mainBoard (legal there, not played), or 0 when
+// the book has none; how the line was chosen is shown on the console.
+Move probeBook();
 // Prints the book's next moves for the game on mainBoard, each with its share
 // of the book lines, as blank-led lines closed by an empty one.
 void listBookMoves();

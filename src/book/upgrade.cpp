@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 
 namespace {
@@ -69,7 +70,7 @@ int upgradeBook() {
         displayBoard(mainBoard, 1);
         comptime = UPGRADE_SECONDS;
         clearTables();
-        think(THINK_ANALYSE);
+        searchRecord();
         // Book scores are kept from white's point of view.
         // The score field is 7 columns wide and the number at most 6
         // characters, so every upgraded line has the same length.

@@ -30,12 +30,20 @@ struct Position {
 };
 
 // ---- Named states ----
-// The three ways think works (its argument).
+// The ways a search works (its request's mode).
 enum ThinkMode : int {
-    THINK_PLAY = 0,     // search and play the best move
-    THINK_PONDER = 1,   // search on the opponent's time after the predicted reply
-    THINK_ANALYSE = 2,  // search and play nothing
-    THINK_ANALYZE = 3,  // analyze mode: search until a command stops it, play and claim nothing
+    THINK_NONE = -1,     // no search runs
+    THINK_PLAY = 0,      // search for the move to play
+    THINK_PONDER = 1,    // search on the opponent's time after the predicted reply
+    THINK_RECORD = 2,    // a tool run's record (suite position, bench, book line): on its clock
+    THINK_ANALYSIS = 3,  // analyze mode: search until a command stops it, play and claim nothing
+};
+// Pondering (ponderMode): off (easy), on (hard), and on with a ponder search
+// due now that the engine has moved.
+enum PonderState : int {
+    PONDER_OFF = 0,
+    PONDER_ON = 1,
+    PONDER_DUE = 2,
 };
 // Why a search stops (endSearch): the first two are the time budget's limits,
 // which end the search at the next iteration's end or at the root; the last
@@ -50,31 +58,30 @@ constexpr int NO_SIDE = 2;  // computerColor when the engine plays neither colou
 
 // ---- Control flags and modes ----
 // Each names the room that writes it; "and" marks one still written by two.
-extern int exitProgram;      // 1 ends the main loop after the current pass; written by shell
-extern int inSearch;         // 0 idle; iteration number while think searches; 3 calibration
-extern int endSearch;        // a SearchStop; written by game (requestStop, letSearchRun)
-extern int inPonder;         // 1 while think ponders; written by search
-extern int thinkMode;        // the ThinkMode of the think under way, -1 when none runs; think
+extern int exitProgram;  // 1 ends the main loop after the current pass; written by shell
+extern int inSearch;   // 0 idle; the iteration number while a search runs; written by search, play,
+                       // tools and shell
+extern int endSearch;  // a SearchStop; written by game (requestStop, letSearchRun)
+extern int inPonder;   // 1 while think ponders; written by search
+extern int thinkMode;  // the ThinkMode of the search under way (THINK_NONE); written by search
 extern int searchAbandoned;  // 1: the running search's move no longer fits the game, it is
-                             // neither played nor shown; written by shell and think (search)
-extern int forceMode;        // 1: the engine plays no move of its own; written by shell and search
-                             // (think, the budget, new game, game end)
-extern int computerColor;    // 0 white, 1 black, NO_SIDE; written by shell and search (the budget,
-                             // new game)
-extern int ponderMode;       // 0 easy, 1 hard, 2 hard and a ponder search is due; shell, think
-extern int postMode;         // print thinking lines; written by shell
-extern int kibitzMode;       // send kibitz lines; written by shell (commands, configuration)
-extern int fixedDepth;  // 0 or the iteration limit in plies; written by shell (sd, bench, UCI go)
-                        // and board (the EPD reader's sd operation)
-extern int resignThreshold;     // centipawns, 0 never resigns; written by shell (configuration)
-extern int interruptRequested;  // "?" came: the tool run ends; written by game (tool_runs.cpp)
+                             // neither played nor shown; written by shell and search (think)
+extern int forceMode;  // 1: the engine plays no move of its own; written by shell, play (new game,
+                       // game end) and search (calibration)
+extern int computerColor;  // 0 white, 1 black, NO_SIDE; written by shell, play (new game) and
+                           // search (calibration)
+extern int ponderMode;     // a PonderState; written by shell
+extern int postMode;       // print thinking lines; written by shell
+extern int kibitzMode;     // send kibitz lines; written by shell
+extern int fixedDepth;     // 0 or the iteration limit in plies; written by shell and board (EPD sd)
+extern int resignThreshold;     // centipawns, 0 never resigns; written by shell
+extern int interruptRequested;  // "?" came: the tool run ends; written by play (tool_runs.cpp)
 extern int analyzeMode;  // 1 from analyze to exit: analyse the game position; written by shell
 extern int analysisDue;  // 1 when the analysis of the position has yet to start; written by shell
 
 // The one way to set endSearch, in this room: the shell's commands and clock
 // poll, the search's time budget and makeMove on a captured king ask a running
-// search to stop; a search that starts (think, the budget, the shell's go) is
-// let run.
+// search to stop; a search that starts is let run.
 inline void requestStop(SearchStop stop) {
     endSearch = stop;
 }
@@ -85,39 +92,22 @@ inline void letSearchRun() {
 // A search that only a command ends (a ponder or an analysis): commands that
 // need an idle engine stop it rather than wait for it.
 inline bool openEndedSearch() {
-    return inPonder == 1 || thinkMode == THINK_ANALYZE;
+    return inPonder == 1 || thinkMode == THINK_ANALYSIS;
 }
 // The position of analyze mode changed (or its search was stopped for a
 // command): the analysis starts again once no command waits.
 inline void restartAnalysis() {
     if (analyzeMode) analysisDue = 1;
 }
-// Reads the input that waits while a search or a tool run goes on; set by the
-// shell (setStateDefaults, and the UCI front end as it starts), nullptr: no
-// input is read.
-extern void (*inputPollHook)();
-
-// ---- Tool runs (EPD suite, game-file conversion, book upgrade) ----
-// Called as a tool run begins: a "?" from before it does not end it.
-void beginToolRun();
-// Called between two records of a tool run: carries out the input waiting
-// through inputPollHook, with the commands that need an idle engine held back
-// until the run is over as during a search, and says whether the run must
-// end: after an explicit quit or exit, or a "?". The end of the input does not
-// end the run: it is left for the main loop, which ends the engine once the
-// run is over.
-bool toolRunInterrupted();
-// A "?": the tool run under way ends at its next record.
-void interruptToolRun();
-
 // 1: the engine itself ends a game that is drawn or that it has lost (the
 // result line, force mode); 0: only a position without a legal move ends its
-// search, because the interface is the referee (the UCI front end); written by shell
+// search, because the interface is the referee (the UCI front end); written by game alone (its
+// start value)
 extern int engineAdjudicates;
 
 // ---- Clock and time control ----
-// engine's remaining clock time in seconds; written by shell, search (think, new game), book
-// (upgrade) and tools (EPD runner)
+// engine's remaining clock time in seconds; written by shell, play (new game), book (upgrade) and
+// tools (EPD runner)
 extern double comptime;
 extern int controlMoves;       // moves per control, 0 = whole game; written by shell and book
 extern double controlMinutes;  // base time of the control in minutes; written by shell and book
@@ -147,9 +137,9 @@ struct MoveRecord {
     int32_t score;  // engine's score of its own move, white's point of view
 };
 // The game: its position, history and record are written by every room that
-// plays or sets up a game: moves (game moves), game (takeback), search (new
-// game, the budget), book (upgrade), tools (EPD runner) and shell (setboard,
-// UCI position and go).
+// plays or sets up a game: moves (game moves), game (takeback), play (new
+// game), search (calibration), book (upgrade), tools (EPD runner) and shell
+// (setboard, UCI position, the game's search).
 extern Position mainBoard;                         // the game's current position
 extern MoveRecord moveHistory[MOVE_HISTORY_SIZE];  // indexed by gamePly
 constexpr int GAME_RECORD_SIZE = 4090;

@@ -13,10 +13,24 @@ void reportLogFailure(int error) {
     printf("# Cannot write log file %s: %s\n", logFileName, strerror(error));
 }
 bool consoleIntoLog = false;
+void (*consoleEcho)(const char* text, size_t length) = nullptr;
 
 void logPrintf(int mask, const char* format, ...) {
-    if (consoleIntoLog && (mask & LOG_CONSOLE)) mask &= ~LOG_FILE;
-    FILE* destinations[3] = {stdout, logstream, analysisStream};
+    FILE* console = stdout;
+    if (consoleIntoLog && (mask & LOG_CONSOLE)) {
+        // The log takes the console's text, once.
+        console = logstream;
+        mask &= ~LOG_FILE;
+        if (consoleEcho) {
+            char text[4096];
+            va_list args;
+            va_start(args, format);
+            const int n = vsnprintf(text, sizeof text, format, args);
+            va_end(args);
+            if (n > 0) consoleEcho(text, size_t(n) < sizeof text ? size_t(n) : sizeof text - 1);
+        }
+    }
+    FILE* destinations[3] = {console, logstream, analysisStream};
     for (int i = 0; i < 3; ++i) {
         if (!(mask & (1 << i)) || !destinations[i]) continue;
         va_list args;

@@ -17,10 +17,12 @@ enum LogDestination : int {
 // taking)
 extern FILE* logstream;
 extern FILE* analysisStream;  // the EPD result file, or nullptr; written by tools (the EPD runner)
-// True once the console's texts are sent to the log file instead (a front
-// end whose protocol allows nothing else on standard output took it): a text
-// for the console and the log is then written once. Written by shell (UCI).
+// True once the console's texts go to the log file instead (a front end whose
+// protocol allows nothing else on standard output speaks): a text for the
+// console and the log is then written once; written by shell (UCI).
 extern bool consoleIntoLog;
+// Also sees each console text then (nullptr: none); written by shell (UCI).
+extern void (*consoleEcho)(const char* text, size_t length);
 void logPrintf(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The log file's name, made unique by its two random letters (the 7th and 8th
 // characters); written by the shell's createLogFile.

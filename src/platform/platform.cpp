@@ -218,40 +218,6 @@ bool inputReadFailed() {
     return readFailed;
 }
 
-namespace {
-
-void (*stdoutSink)(const char*, size_t) = nullptr;
-
-ssize_t writeToSink(void*, const char* text, size_t length) {
-    if (stdoutSink) stdoutSink(text, length);
-    return ssize_t(length);
-}
-
-}  // namespace
-
-FILE* divertStandardOutput(void (*sink)(const char* text, size_t length)) {
-    fflush(stdout);
-    const int fd = dup(STDOUT_FILENO);
-    if (fd < 0) return nullptr;
-    FILE* real = fdopen(fd, "w");
-    if (!real) {
-        close(fd);
-        return nullptr;
-    }
-    cookie_io_functions_t io{};
-    io.write = writeToSink;
-    FILE* diverted = fopencookie(nullptr, "w", io);
-    if (!diverted) {
-        fclose(real);
-        return nullptr;
-    }
-    setvbuf(diverted, nullptr, _IONBF, 0);
-    stdoutSink = sink;
-    // The C library lets its standard streams be set like any other variable.
-    stdout = diverted;
-    return real;
-}
-
 void sleepMilliseconds(int ms) {
     struct timespec ts;
     ts.tv_sec = ms / 1000;

@@ -57,11 +57,6 @@ bool inputEndReached();
 // True when the end of the input came from a failed read.
 bool inputReadFailed();
 
-// From now on everything written to stdout goes to sink in its place; the
-// stream returned writes to the real standard output (nullptr, and nothing
-// changed, when it cannot be had).
-FILE* divertStandardOutput(void (*sink)(const char* text, size_t length));
-
 void sleepMilliseconds(int ms);
 
 // A 32-bit value from the system's secure random source.

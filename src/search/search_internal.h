@@ -9,12 +9,18 @@
 #include "game/game.h"
 #include "search/search.h"
 
-// Counts a move made by the search and looks at the input and the clock every
-// pollnodes + 1 moves.
+// Looks at the input (which also holds the clock) and at the node limit.
+void pollDuringSearch();
+
+// Counts a move made by the search and polls every pollnodes + 1 moves.
 inline void countNode() {
     ++nodes;
-    if ((nodes & uint64_t(uint32_t(pollnodes))) == 0 && inputPollHook) inputPollHook();
+    if ((nodes & uint64_t(uint32_t(pollnodes))) == 0) pollDuringSearch();
 }
+
+// A root move has raised the score: the front end's reporter shows its line,
+// and the line is kept for the result while the search still runs in time.
+void reportRootImprovement(int score, const PvLine& line);
 
 // floor((2^64 - 1) / ttEntries), set with the table: the home slot of a key is
 // found by a multiplication instead of a 64-bit division.

@@ -19,13 +19,16 @@ struct CommandEntry {
 };
 
 // Commands that act on a running search even while earlier lines wait for it
-// to end: they stop it (force also takes the engine's side away at once, so
-// no move is played), and all but the three that end it wait in turn.
-// Everything else waits behind the earlier lines, so that the game sees the
-// commands in the order they were sent.
+// to end, just as they would with nothing waiting: they end it or stop it
+// (force also takes the engine's side away at once, so no move is played), or
+// give it up (a move or position that no longer fits its board), and those
+// that need an idle engine then wait in turn. Everything else waits behind
+// the earlier lines, so that the game sees the commands in the order they
+// were sent: a go behind force and a user's move, for one, is the GUI asking
+// for the move after that one.
 bool actsBehindWaitingLines(const char* word) {
-    static const char* const names[] = {"?",   "quit",     "exit",    "force",
-                                        "new", "usermove", "setboard"};
+    static const char* const names[] = {"?",        "quit", "exit",   "force",   "new", "usermove",
+                                        "setboard", "undo", "remove", "analyze", "uci"};
     for (const char* name : names)
         if (strcmp(word, name) == 0) return true;
     return false;
@@ -142,7 +145,8 @@ bool commandArgument(const char* line, const char* name, int index, ArgKind kind
 
 namespace {
 
-// Lines that have to wait until no search runs, oldest first. It grows as
+// Lines that have to wait until no search runs (or, under UCI, until the
+// running go has answered), oldest first, for both protocols. It grows as
 // needed: whatever arrives during a search is kept.
 std::deque<std::string> waitingLines;
 
@@ -167,11 +171,31 @@ void dispatch(const CommandLine& command) {
     printf("Error (unknown command): %s\n", command.word);
 }
 
-// Carries out one line; returns true when it was pushed back.
-bool carryOut(const CommandLine& command, bool fromWaiting, bool linesAhead) {
-    const CurrentLine saved = current;
-    current = CurrentLine{command.line, fromWaiting, linesAhead, false};
+void xboardCommand(const char* line) {
+    const CommandLine command = splitCommandLine(line);
+    // Behind lines that wait for the search, a line waits too unless it must
+    // reach the search now. Behind a switch to UCI every line waits: it is
+    // the UCI interpreter's.
+    if (current.linesAhead && inSearch != 0 &&
+        (lineWaits("uci") || !actsBehindWaitingLines(command.word))) {
+        pushBackCommand();
+        return;
+    }
     dispatch(command);
+}
+
+// Carries out one line with the interpreter of the protocol in force now, so
+// that a line that waited behind "uci" reaches the UCI one. Returns true when
+// it was pushed back.
+bool carryOut(const char* line, bool fromWaiting) {
+    const CurrentLine saved = current;
+    current = CurrentLine{line, fromWaiting, !fromWaiting && !waitingLines.empty(), false};
+    if (!uciMode)
+        xboardCommand(line);
+    else if (fromWaiting)
+        uciWaitingCommand(line);
+    else
+        uciCommand(line);
     const bool pushedBack = current.pushedBack;
     current = saved;
     return pushedBack;
@@ -182,18 +206,19 @@ bool carryOut(const CommandLine& command, bool fromWaiting, bool linesAhead) {
 bool retryWaitingLine() {
     const std::string line = waitingLines.front();
     waitingLines.pop_front();
-    return !carryOut(splitCommandLine(line.c_str()), true, false);
+    return !carryOut(line.c_str(), true);
 }
 
 }  // namespace
 
-void pushBackCommand() {
+void pushBackCommand(const char* text) {
     if (!current.text || current.pushedBack) return;
     current.pushedBack = true;
+    if (!text) text = current.text;
     if (current.fromWaiting)
-        waitingLines.emplace_front(current.text);
+        waitingLines.emplace_front(text);
     else
-        waitingLines.emplace_back(current.text);
+        waitingLines.emplace_back(text);
 }
 
 bool commandsWaiting() {
@@ -204,8 +229,22 @@ bool linesWaitingAhead() {
     return current.linesAhead;
 }
 
+bool lineWaits(const char* word) {
+    for (const std::string& line : waitingLines) {
+        const TextWord first = wordAt(line.c_str(), 0);
+        if (size_t(first.length) == strlen(word) && strncmp(first.start, word, first.length) == 0)
+            return true;
+    }
+    return false;
+}
+
 void clearWaitingCommands() {
     waitingLines.clear();
+}
+
+void carryOutWaitingLines() {
+    while (!waitingLines.empty() && retryWaitingLine()) {
+    }
 }
 
 bool stopSearchFirst() {
@@ -223,20 +262,6 @@ int parsewb() {
     memcpy(line, commandBuffer.slots[commandBuffer.cmdRead], LINE_SIZE);
     line[LINE_SIZE - 1] = 0;
     commandBuffer.cmdRead = (commandBuffer.cmdRead + 1) % RING_SLOTS;
-    // After "uci" every line belongs to the other front end.
-    if (uciMode) {
-        uciCommand(line);
-        return 1;
-    }
-
-    // Behind lines that wait for the search, a line waits too unless it
-    // must reach the search now.
-    const bool linesAhead = inSearch != 0 && !waitingLines.empty();
-    const CommandLine command = splitCommandLine(line);
-    if (linesAhead && !actsBehindWaitingLines(command.word)) {
-        waitingLines.emplace_back(line);
-        return 1;
-    }
-    carryOut(command, false, linesAhead);
+    carryOut(line, false);
     return 1;
 }

@@ -40,13 +40,19 @@ bool commandArgument(const char* line, const char* name, int index, ArgKind kind
 
 // Makes the line being carried out wait until no search runs: it is kept, in
 // the order the lines came, and carried out again after the search (also
-// retried at the search's polls, for a line that the search's state holds up).
-// Lines read after it wait behind it, except those that must reach the search
-// at once: ?, quit and exit, and force, new, usermove and setboard, which stop
-// it and then wait in turn.
-void pushBackCommand();
+// retried at the search's polls, for a line that the search's state holds up)
+// by the interpreter of the protocol in force then. Lines read after it wait
+// behind it, except those that must reach the search at once: ?, quit and
+// exit, and the commands that stop or give up the running search, which act
+// as they would with nothing waiting (force, new, usermove, setboard, undo,
+// remove, analyze and uci), and then wait in turn if they must.
+// text: the line as it is to be carried out again (the UCI interpreter keeps
+// a line it has joined and cleaned); by default the line as it came.
+void pushBackCommand(const char* text = nullptr);
 // True while the line being carried out has older lines waiting before it.
 bool linesWaitingAhead();
+// True when a waiting line has this command word.
+bool lineWaits(const char* word);
 // For a command that changes the game or the engine's side and so cannot act
 // inside a search: a running search is stopped (a search for the engine's own
 // move still plays its best move so far) and the line is pushed back, to be

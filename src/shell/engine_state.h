@@ -37,10 +37,19 @@ void mainLoop();  // runs until exitProgram is set
 // Reads one line from standard input into the ring, waiting for it.
 void readCommandLine();
 
+// ---- The xboard side's search ----
+// Searches the game on mainBoard in the given ThinkMode and acts on the
+// result as the interface expects: a game that is over is claimed (except in
+// an analysis), a move of the engine's own is announced and played, the hint
+// and the ponder state follow it. Returns the score.
+int think(int mode);
+
 // ---- Command interpreter ----
 int parsewb();                // carries out one line: a waiting one first, then one of the ring
 bool commandsWaiting();       // lines wait for a search to end
 void clearWaitingCommands();  // drops them (a fresh session)
+// Carries out the waiting lines, oldest first, until one has to wait again.
+void carryOutWaitingLines();
 
 // ---- Input polling during search ----
 void pollInput();

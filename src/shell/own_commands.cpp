@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "moves/moves.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
@@ -109,7 +110,7 @@ void cmdBench(const CommandLine&) {
         readFen(b.fen, mainBoard);
         comptime = BENCH_SECONDS;
         fixedDepth = b.depth;
-        think(THINK_ANALYSE);
+        searchRecord();
         total += nodes;
         if (++index <= BENCH_TIMED_POSITIONS) printf("Elapsed time %6.1lf\n", elapsedSince(t0));
     }

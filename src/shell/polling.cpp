@@ -41,8 +41,9 @@ void pollInput() {
             // tool run (a suite, the benchmark, a book upgrade) was asked for
             // whole and goes on to its last record: the main loop then meets
             // the end of input again and quits.
-            if (!inputSource && inputReadFailed()) printf("Error! Error with ReadInput\n");
-            if (thinkMode != THINK_ANALYSE) ringWrite("quit\n");
+            if (!inputSource && inputReadFailed())
+                logPrintf(LOG_CONSOLE, "Error! Error with ReadInput\n");
+            if (thinkMode != THINK_RECORD) ringWrite("quit\n");
         } else {
             ringWrite(staging);
         }
@@ -52,8 +53,7 @@ void pollInput() {
     }
     // A line that waits for the search may be due now (a ping once the
     // prediction has become a ponder search).
-    while (commandsWaiting() && parsewb()) {
-    }
+    carryOutWaitingLines();
     if (endSearch == STOP_NOW || inSearch == 0) return;
 
     double elapsed = elapsedSince(startTime);

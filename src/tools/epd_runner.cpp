@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "tools/tools.h"
 
@@ -94,8 +95,8 @@ int runEpdSuite(const char* fileName, double seconds) {
         // A position whose game is over is not searched: its line shows no
         // depth, score, nodes or moves rather than the previous record's.
         forgetLastSearch();
-        think(THINK_ANALYSE);
-        inSearch = 1;  // the game-end path of think clears it
+        searchRecord();
+        inSearch = 1;  // the search clears it
         printResultLine(expected);
         ++mainBoard.gamePly;
     }

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "tools/tools.h"
 

@@ -174,7 +174,7 @@ TEST_F(RingTest, UsermoveWaitsForAnyButAPonderSearch) {
         EXPECT_EQ(mainBoard.onMove, c.waits ? 0 : 1);
         EXPECT_EQ(searchAbandoned, c.abandoned ? 1 : 0);
         EXPECT_EQ(endSearch, c.mode == 2 ? 0 : 3);
-        thinkMode = -1;
+        thinkMode = THINK_NONE;
         inPonder = 0;
         inSearch = 0;
         runAll();
@@ -183,6 +183,50 @@ TEST_F(RingTest, UsermoveWaitsForAnyButAPonderSearch) {
             EXPECT_EQ(computerColor, 1);  // the engine answers the move
         }
     }
+    searchAbandoned = 0;
+    forceMode = 1;
+    computerColor = 2;
+}
+
+// Behind a ping that waits for the engine's own move, a command that acts on
+// the search does so at once, as it would with nothing waiting: a takeback
+// gives the search up, analyze stops it (its move is still played). A go
+// waits: behind force and a user's move it asks for the move after that one.
+// The ping is still answered first once the search has ended.
+TEST_F(RingTest, CommandsThatActOnTheSearchDoSoBehindAWaitingPing) {
+    initTables();
+    const struct {
+        const char* line;
+        int endSearch, abandoned;
+        const char* duringSearch;
+    } cases[] = {
+        {"undo\n", 3, 1, ""},
+        {"remove\n", 3, 1, ""},
+        {"analyze\n", 3, 0, ""},
+        {"go\n", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        readFen(START_FEN, mainBoard);
+        mainBoard.gamePly = 0;
+        forceMode = 0;
+        computerColor = 0;
+        thinkMode = THINK_PLAY;
+        inSearch = 1;
+        endSearch = 0;
+        searchAbandoned = 0;
+        ringWrite("ping 1\n");
+        ringWrite(c.line);
+        EXPECT_EQ(runAll(), c.duringSearch);
+        EXPECT_EQ(endSearch, c.endSearch);
+        EXPECT_EQ(searchAbandoned, c.abandoned);
+        inSearch = 0;
+        EXPECT_EQ(runAll().rfind("pong 1\n", 0), 0u);
+        EXPECT_FALSE(commandsWaiting());
+    }
+    thinkMode = -1;
+    analyzeMode = 0;
+    analysisDue = 0;
     searchAbandoned = 0;
     forceMode = 1;
     computerColor = 2;

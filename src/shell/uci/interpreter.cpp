@@ -1,8 +1,9 @@
 // The UCI interpreter: joins the pieces of a long line, finds the command by
-// its first word, and holds back the lines that must wait for a running go.
+// its first word, and holds back the lines that must wait for a running go
+// (they wait in the shell's queue, with those of the xboard side).
 #include <cstring>
-#include <deque>
 
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 #include "shell/uci/uci.h"
@@ -14,12 +15,7 @@ namespace {
 // protocol comes near this.
 constexpr size_t LONGEST_LINE = 65536;
 
-std::string pieces;               // the start of a line that came in pieces
-std::deque<std::string> waiting;  // lines held back until the running go has answered
-int depth = 0;                    // nesting: a go reads lines while it searches
-// Lines at the front of waiting that came after the go now running from
-// there: they reach it as if they came during its search.
-size_t linesForThisGo = 0;
+std::string pieces;  // the start of a line that came in pieces
 
 void cmdIsready(const Words&, const std::string&) {
     uciSend("readyok");
@@ -91,30 +87,27 @@ const Entry uciTable[] = {
     {"quit", cmdQuitUci},
 };
 
-bool waitingHolds(const char* word) {
-    for (const std::string& line : waiting)
-        if (splitWords(line)[0] == word) return true;
-    return false;
-}
-
 // While a go runs: whether the line waits until it has answered. A new
 // position or game ends the go; its moves and a later go follow in order,
-// and a stop after such a go is that go's. Options change only between
-// searches. isready and quit never wait.
+// and a stop after such a go is that go's. A go after a stop (or a new
+// position) waits for the stopped go's answer; one into a search that still
+// runs is refused, whatever waits. Options change only between searches.
+// isready and quit never wait. Without a go, a line waits only behind older
+// waiting lines.
 bool mustWait(const std::string& word) {
-    if (!goActive) return false;
+    if (!goActive) return linesWaitingAhead();
     if (word == "position" || word == "ucinewgame") {
         stopGo();  // a new position or game ends the running go
         return true;
     }
     if (word == "go") {
-        if (waiting.empty()) {
+        if (!goStopped()) {
             uciInfo("go while searching; ignored");
             return false;
         }
         return true;
     }
-    if (word == "stop" || word == "ponderhit") return waitingHolds("go");
+    if (word == "stop" || word == "ponderhit") return linesWaitingAhead() && lineWaits("go");
     return word == "setoption";
 }
 
@@ -152,7 +145,7 @@ void carryOut(const std::string& whole) {
     const Words words = splitWords(line);
     if (words.empty()) return;  // a blank line says nothing
     if (mustWait(words[0])) {
-        waiting.push_back(line);
+        pushBackCommand(line.c_str());
         return;
     }
     if (goActive && words[0] == "go") return;  // refused above
@@ -162,6 +155,11 @@ void carryOut(const std::string& whole) {
             return;
         }
     }
+}
+
+std::string withoutLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
 }
 
 }  // namespace
@@ -179,30 +177,12 @@ void uciCommand(const char* text) {
         uciInfo("line longer than %d characters; ignored", int(LONGEST_LINE));
         return;
     }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    line = withoutLineEnd(line);
     if (logstream) fprintf(logstream, "> %s\n", line.c_str());
-
-    ++depth;
     carryOut(line);
-    --depth;
-    // The lines held back during a go are carried out after it, here at the
-    // outermost level, so that a go among them does not nest in the last.
-    while (depth == 0 && !goActive && !waiting.empty() && !exitProgram) {
-        const std::string next = waiting.front();
-        waiting.pop_front();
-        linesForThisGo = waiting.size();
-        ++depth;
-        carryOut(next);
-        --depth;
-        linesForThisGo = 0;
-    }
 }
 
-void takeLinesThatWaited() {
-    while (linesForThisGo > 0 && !waiting.empty()) {
-        --linesForThisGo;
-        const std::string line = waiting.front();
-        waiting.pop_front();
-        carryOut(line);
-    }
+void uciWaitingCommand(const char* line) {
+    // Whole already: the pieces of a long line being read stay apart from it.
+    carryOut(withoutLineEnd(line));
 }

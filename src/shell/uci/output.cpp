@@ -1,5 +1,6 @@
 // The UCI front end's output: protocol lines on standard output, the info
-// lines of the search, and the engine's other texts diverted to the log.
+// lines of the search, and with debug on the engine's console texts (kept in
+// the log) as info strings.
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -14,15 +15,13 @@ bool uciDebug = false;
 
 namespace {
 
-FILE* protocolStream = nullptr;  // the real standard output
-std::string chatterLine;         // a diverted text waiting for its line end
+std::string chatterLine;  // a console text waiting for its line end
 
 constexpr int PROTOCOL_LINE_SIZE = 8192;
 
 void sendText(const char* text) {
-    FILE* out = protocolStream ? protocolStream : stdout;
-    fputs(text, out);
-    fflush(out);
+    fputs(text, stdout);
+    fflush(stdout);
     if (logstream) fputs(text, logstream);
 }
 
@@ -35,10 +34,9 @@ void sendFormatted(const char* prefix, const char* format, va_list args) {
     sendText(line.c_str());
 }
 
-// Everything else the engine prints: kept in the log; with debug on the
-// interface sees each line as an info string.
-void divertedText(const char* text, size_t length) {
-    if (logstream) fwrite(text, 1, length, logstream);
+}  // namespace
+
+void echoConsoleText(const char* text, size_t length) {
     if (!uciDebug) return;
     for (size_t i = 0; i < length; ++i) {
         if (text[i] == '\n') {
@@ -49,8 +47,6 @@ void divertedText(const char* text, size_t length) {
         }
     }
 }
-
-}  // namespace
 
 void uciSend(const char* format, ...) {
     va_list args;
@@ -64,12 +60,6 @@ void uciInfo(const char* format, ...) {
     va_start(args, format);
     sendFormatted("info string ", format, args);
     va_end(args);
-}
-
-void claimStandardOutput() {
-    if (protocolStream) return;
-    protocolStream = divertStandardOutput(divertedText);
-    if (protocolStream) consoleIntoLog = true;
 }
 
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {

@@ -16,3 +16,5 @@ void cmdUci(const CommandLine& command);
 // Carries out one line taken from the ring. A line longer than a ring slot
 // comes in slot-sized pieces; they are joined first.
 void uciCommand(const char* text);
+// Carries out a whole line that waited for a search to end (line end optional).
+void uciWaitingCommand(const char* line);

@@ -16,11 +16,11 @@
 void uciSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same as "info string ...": a message the interface shows as text.
 void uciInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Takes standard output for the protocol; the engine's other texts go to the
-// log file, and with debug on also to the interface as info strings.
-void claimStandardOutput();
+// The engine's console texts, which the log keeps: with debug on the
+// interface sees each of their lines as an info string.
+void echoConsoleText(const char* text, size_t length);
 extern bool uciDebug;
-// The thinking hook: an "info depth ..." line.
+// An "info depth ..." line of the search.
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount,
                   const struct PvLine& line);
 void sendIdentification();  // id lines, options, uciok
@@ -47,6 +47,4 @@ void startGo(const Words& words);
 void stopGo();       // stop
 void ponderHit();    // ponderhit
 void untimedPoll();  // the search's input poll, which also holds the node limit
-// A go carried out from the lines that waited for the one before it: the
-// lines that waited behind it reach it now (stop, ponderhit, isready).
-void takeLinesThatWaited();
+bool goStopped();    // the running go was told to stop: its bestmove is due

@@ -3,6 +3,8 @@
 // user asks.
 #include "game/game.h"
 #include "platform/platform.h"
+#include "play/play.h"
+#include "search/search.h"
 
 void beginToolRun() {
     interruptRequested = 0;
