@@ -18,7 +18,11 @@ extern Bitboard pieceAttacks[64];
 extern Bitboard wAttacks;
 extern Bitboard bAttacks;
 extern int inCheck;       // set by genLegalMoves; written by moves
-extern uint64_t mgnodes;  // genPseudoMoves calls; written by moves and search (think's reset)
+extern uint64_t mgnodes;  // generator calls; written by moves
+// A search starts its count of generator calls from nothing.
+inline void clearGenerationCount() {
+    mgnodes = 0;
+}
 void computeAttacks(const Position& pos);
 // Whether a king on kingSquare stands in the given attack union; a king square
 // of 64 means the side has no king, and such a king is never attacked.
@@ -39,11 +43,20 @@ int countLegalMoves(const Position& pos, Move* list);
 int genLegalCaptures(const Position& pos, Move* list);
 
 // ---- Make and unmake ----
-// moves made below the search root; written by moves (make, unmake), search, game (takeback) and
-// shell (its resets)
-extern int ply;
-// raised by makeMove on an inconsistent position; written by moves and search (think's reset)
-extern int searchError;
+extern int ply;          // moves made below the search root; written by moves
+extern int searchError;  // raised by makeMove on an inconsistent position; written by moves
+// The search's part in them: an iteration starts at the root with no error
+// raised, and a null move counts as a ply made.
+inline void startAtRoot() {
+    ply = 0;
+    searchError = 0;
+}
+inline void makeNullPly() {
+    ++ply;
+}
+inline void unmakeNullPly() {
+    --ply;
+}
 int makeMove(Position& pos, Move& move);
 int unmakeMove(Position& pos, Move& move);
 

@@ -78,7 +78,7 @@ double branchingFactor(uint64_t nodeCount, int iteration) {
 }  // namespace
 
 int iterate(int depth, Position& pos, PvLine& line) {
-    ply = 0;
+    startAtRoot();
     int alpha, beta;
     if (depth == 1) {
         bestRoot = 0;
@@ -90,7 +90,6 @@ int iterate(int depth, Position& pos, PvLine& line) {
         beta = lastScore + ASPIRATION;
     }
     killerPly = 0;
-    searchError = 0;
     rootDepth = depth * PLY;
 
     lastScore = alphaBeta(pos, rootDepth, alpha, beta, 0, line);
@@ -189,7 +188,7 @@ SearchResult search(const SearchRequest& request) {
     searchMovesOnly = request.searchMoves;
     nodeLimit = request.nodeLimit;
     searchClock = request.clock.timed ? request.clock.remaining : UNTIMED_SECONDS;
-    mgnodes = 0;
+    clearGenerationCount();
     SearchResult result;
     Position searchCopy = mainBoard;
     ageHistory();
