@@ -42,6 +42,7 @@ int firstLineBytes(FILE* file) {
 
 // The book cannot be played from: the fixed message, then why.
 int refuseBook(const char* reason) {
+    bookRefusal = rcBookName[0] == 0 ? "no book file named" : reason;
     logPrintf(LOG_CONSOLE, "Cannot open book2 file %s.\n", rcBookName);
     if (rcBookName[0] == 0)
         logPrintf(LOG_CONSOLE, "# Skarvel.rc names no book file.\n");
@@ -63,7 +64,10 @@ bool bookMoveText(const char* record, const char** text, size_t* length) {
     return true;
 }
 
+const char* bookRefusal = "";
+
 int openBook() {
+    bookRefusal = "";
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;
     dropBookIndex();
@@ -74,8 +78,9 @@ int openBook() {
         bookOpen = 0;
         return 1;
     }
-    bookFile = openInputFile(rcBookName);
-    if (!bookFile) return refuseBook(strerror(errno));
+    const char* why = "";
+    bookFile = openInputFile(rcBookName, &why);
+    if (!bookFile) return refuseBook(why);
     // Records are reached by their offsets: a pipe or a device has none, and
     // may never end.
     const int64_t fileSize = regularFileSize(bookFile);

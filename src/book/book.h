@@ -22,6 +22,8 @@ extern int64_t bookLineCount;  // lines in the book (0 when none is open); writt
 extern int bookRecordSize;     // bytes of one line, line end included; written by book.cpp
 
 int openBook();  // uses rcBookName; 0 when the book is open
+// Why the last openBook found no book to play from ("" when it opened one).
+extern const char* bookRefusal;
 // A book move for the game on mainBoard (legal there, not played), or 0 when
 // the book has none; how the line was chosen is shown on the console.
 Move probeBook();

@@ -30,7 +30,7 @@ void playBookLine(const char* line) {
         char group[5] = {0, 0, 0, 0, 0};
         if (at < length) memcpy(group, line + at, length - at < 4 ? length - at : 4);
         if (!parseUserMove(group)) {
-            printf("Error: Move not found\n");
+            logPrintf(LOG_CONSOLE, "Error: Move not found\n");
             return;
         }
     }
@@ -43,17 +43,14 @@ int upgradeBook() {
     snprintf(outName, sizeof outName, "%s.upg.txt", rcBookName);
     // Nothing is written next to a directory's name; a failure leaves the
     // book as it was, open and playable.
+    // Each output line is the input line, line end included, behind a
+    // 7-column score.
     FILE* out = nullptr;
-    if (isDirectory(rcBookName))
-        errno = EISDIR;
-    else
-        // Written as the bytes it stores, like the book is read: each output
-        // line is the input line, line end included, behind a 7-column score.
-        out = fopen(outName, "wb");
+    const char* why = strerror(EISDIR);
+    if (!isDirectory(rcBookName)) out = createOutputFile(outName, &why);
     if (!out) {
-        const int error = errno;
-        printf("Error: Cannot write file to upgrade book2 file %s.\n", rcBookName);
-        printf("# %s: %s\n", isDirectory(rcBookName) ? rcBookName : outName, strerror(error));
+        logPrintf(LOG_CONSOLE, "Error: Cannot write file to upgrade book2 file %s.\n", rcBookName);
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", isDirectory(rcBookName) ? rcBookName : outName, why);
         return 1;
     }
     const double savedMinutes = controlMinutes;
@@ -65,7 +62,7 @@ int upgradeBook() {
     beginToolRun();
     for (int64_t i = 0; i < bookLineCount && !toolRunInterrupted(); ++i) {
         readBookRecord(i, line);
-        printf("i=%" PRId64 " %s\n", i, line);
+        logPrintf(LOG_CONSOLE, "i=%" PRId64 " %s\n", i, line);
         playBookLine(line);
         displayBoard(mainBoard, 1);
         comptime = UPGRADE_SECONDS;
@@ -80,12 +77,16 @@ int upgradeBook() {
         char upgraded[BOOK_SCORE_WIDTH + BOOK_LINE_SIZE + 16];
         snprintf(upgraded, sizeof upgraded, "%*d%s", BOOK_SCORE_WIDTH, score, line);
         fputs(upgraded, out);
-        printf("%s\n", upgraded);
-        printf("next\n");
+        logPrintf(LOG_CONSOLE, "%s\n", upgraded);
+        logPrintf(LOG_CONSOLE, "next\n");
     }
+    endToolRun();
 
     // Lines that never reached the disk (a full one) are reported.
-    if (int error = closeOutputFile(out)) printf("# %s: %s\n", outName, strerror(error));
+    if (int error = closeOutputFile(out)) {
+        startOwnLine();
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", outName, strerror(error));
+    }
     controlMinutes = savedMinutes;
     controlMoves = savedMoves;
     increment = savedIncrement;

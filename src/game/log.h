@@ -30,3 +30,7 @@ extern char logFileName[15];
 // A log that the disk stopped taking (a full one): says so, naming the file
 // and the reason. logPrintf gives up such a log at its first failed write.
 void reportLogFailure(int error);
+// A diagnostic begins on a line of its own: when the last console text that
+// logPrintf wrote left its line open (a progress mark, part of a thinking
+// line), a line end comes first.
+void startOwnLine();

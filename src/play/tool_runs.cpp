@@ -6,8 +6,21 @@
 #include "play/play.h"
 #include "search/search.h"
 
+namespace {
+int toolRunsUnderWay = 0;
+}  // namespace
+
 void beginToolRun() {
     interruptRequested = 0;
+    ++toolRunsUnderWay;
+}
+
+void endToolRun() {
+    if (toolRunsUnderWay > 0) --toolRunsUnderWay;
+}
+
+bool toolRunUnderWay() {
+    return toolRunsUnderWay > 0;
 }
 
 void interruptToolRun() {
@@ -22,5 +35,5 @@ bool toolRunInterrupted() {
         inputPollHook();
         inSearch = searching;
     }
-    return exitProgram || interruptRequested;
+    return exitProgram || interruptRequested || terminationRequested;
 }

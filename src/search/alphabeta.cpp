@@ -319,6 +319,11 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
             traceSearchError('T', depth, pos, m);
             return 0;
         }
+        // A search stopped inside this move's subtree brings back no value,
+        // only the edge of a window: taken as a score it would fail high or
+        // low here and leave a bound in the table that nothing proved (with a
+        // window open to the edge of the score range, a mate).
+        if (endSearch == STOP_NOW) return alpha;
 
         if (value >= beta) {
             if (root) {

@@ -169,16 +169,26 @@ enum TableBound : int {
     BOUND_UPPER = 1,  // no move reached alpha: the value is at most the score
     BOUND_LOWER = 2,  // a move reached beta: the value is at least the score
 };
+// An entry in 16 bytes, so that a bucket of four spans one or two cache
+// lines: the score and the move as they are, the position's key, bound and
+// depth packed in one word (tables.cpp).
 struct TTEntry {
-    uint64_t key;  // 0 marks an empty entry
-    int32_t depth;
-    int32_t hashf;  // a TableBound
+    uint64_t tag;
     int32_t score;
     Move move;
 };
 // The tables, written by search alone.
 extern TTEntry* trantable;  // N + 8 entries
 extern int64_t ttEntries;   // N, the number of home slots
+// What an entry holds, unpacked; key 0 marks an empty entry.
+struct TableSlot {
+    uint64_t key;
+    int depth;
+    int hashf;  // a TableBound
+    int score;
+    Move move;
+};
+TableSlot readSlot(int64_t slot);  // slot < N + 8
 extern uint32_t history[64][64];
 extern Move killers[100];
 bool allocateTable(int64_t entries);  // false when the memory cannot be had

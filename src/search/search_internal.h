@@ -71,9 +71,9 @@ struct BucketAhead {
 // working the home slot out again. A new or freed table clears it.
 extern BucketAhead bucketAhead;
 
-// Asks the memory for the table bucket of a position about to be probed: every
-// cache line of it, since its four entries start at any entry of the table and
-// reach into two or three lines.
+// Asks the memory for the table bucket of a position about to be probed: both
+// cache lines it may reach into, since its four entries start at any entry of
+// the table.
 inline BucketAhead prefetchEntry(uint64_t key) {
     if (!trantable) return {key, nullptr};
     TTEntry* bucket = trantable + homeSlot(key);
@@ -81,7 +81,6 @@ inline BucketAhead prefetchEntry(uint64_t key) {
 #if defined(__GNUC__)
     const char* first = reinterpret_cast<const char*>(bucket);
     __builtin_prefetch(first);
-    __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES / 2);
     __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES - 1);
 #endif
     return bucketAhead;

@@ -75,6 +75,17 @@ double branchingFactor(uint64_t nodeCount, int iteration) {
     return std::pow(double(nodeCount), 1.0 / iteration);
 }
 
+// Whether a score is a mate that this iteration's own tree can reach: its
+// distance from the root, in tenths of a ply like the depth, is no more than
+// the iteration's depth. A mate the table carries from an earlier search or
+// iteration may lie far beyond (the table gives mates at any depth), where
+// nothing proves that the moves leading there are the best; the deepening
+// goes on past it until a shorter mate comes within reach.
+bool mateWithinReach(int score) {
+    const int magnitude = std::abs(score);
+    return magnitude > MATE_BOUND && MATE_SCORE - magnitude <= rootDepth;
+}
+
 }  // namespace
 
 int iterate(int depth, Position& pos, PvLine& line) {
@@ -242,7 +253,7 @@ SearchResult search(const SearchRequest& request) {
             break;
         }
         effectiveBranching = branchingFactor(nodes, i);
-        if (std::abs(score) > MATE_BOUND) {
+        if (mateWithinReach(score)) {
             result.mateFound = true;
             break;
         }

@@ -73,9 +73,12 @@ extern int64_t rcHashEntries;
 extern int rcHashMegabytes;
 constexpr int DEFAULT_HASH_MB = 64;  // table size when the configuration gives none
 constexpr int MAX_HASH_MB = 2147;    // larger sizes are not supported
-// Entries of a table of the given megabytes (10^6 bytes) of 24-byte entries.
+// A configured table size counts 24 bytes an entry, whatever an entry takes
+// in memory: the size gives the entry count, and the entry count the size.
+constexpr int64_t BYTES_PER_ENTRY = 24;
+// Entries of a table of the given megabytes (10^6 bytes).
 constexpr int64_t hashEntriesOf(int megabytes) {
-    return int64_t(megabytes) * 1000000 / 24;
+    return int64_t(megabytes) * 1000000 / BYTES_PER_ENTRY;
 }
 constexpr int64_t DEFAULT_HASH_ENTRIES = hashEntriesOf(DEFAULT_HASH_MB);
 int readRcFile();

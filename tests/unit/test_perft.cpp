@@ -70,6 +70,15 @@ TEST_F(Perft, PublicSuiteUpToHalfAMillionLeavesEveryLeafMade) {
     runSuite(0, 500000, fullMakePerft);
 }
 
+// The leaves are summed with the processor's population count where it has
+// one; the portable sum counts alike.
+TEST_F(Perft, PublicSuiteUpToHalfAMillionLeavesCountedPortably) {
+    const bool before = leavesCountedByProcessor;
+    leavesCountedByProcessor = false;
+    runSuite(0, 500000);
+    leavesCountedByProcessor = before;
+}
+
 #ifndef NDEBUG
 // The lean make and the general one, compared on every leaf move of the
 // suite at its deepest depth (some 28 million leaves, seconds in this build).

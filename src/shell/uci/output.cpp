@@ -65,12 +65,7 @@ void uciInfo(const char* format, ...) {
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {
     char scoreText[32];
     if (score > MATE_BOUND || score < -MATE_BOUND) {
-        // The distance to the mate is counted in tenths of a ply; the side to
-        // move mates on an odd ply and is mated on an even one.
-        const int tenths = MATE_SCORE - (score > 0 ? score : -score);
-        const int plies = (tenths + PLY - 1) / PLY;
-        const int moves = score > 0 ? (plies + 1) / 2 : -(plies / 2);
-        snprintf(scoreText, sizeof scoreText, "mate %d", moves);
+        snprintf(scoreText, sizeof scoreText, "mate %d", mateInMoves(score));
     } else {
         snprintf(scoreText, sizeof scoreText, "cp %d", score);
     }

@@ -23,6 +23,10 @@ extern bool uciDebug;
 // An "info depth ..." line of the search.
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount,
                   const struct PvLine& line);
+// The N of "score mate N" for a mate score: the moves of the side to move to
+// its mate (N > 0, at most that many against any defence) or to being mated
+// (N < 0).
+int mateInMoves(int score);
 void sendIdentification();  // id lines, options, uciok
 
 // ---- Options ----
