@@ -49,12 +49,13 @@ int pieceCodeOf(char c) {
     }
 }
 
-// The digits a word begins with as a number, 0 when it begins otherwise: a
-// depth has no sign, so "-3" reads as 0.
-int leadingNumber(const char* word) {
-    const char* p = word;
-    long long value = 0;
-    while (*p >= '0' && *p <= '9' && value < 100000000) value = value * 10 + (*p++ - '0');
+// The digits a word begins with as a depth, 0 when it begins otherwise: a
+// depth has no sign, so "-3" reads as 0; of a longer number only the first
+// nine digits that count are read.
+int leadingDepth(const char* word) {
+    const LeadingNumber number = readLeadingNumber(word);
+    int64_t value = number.sign ? 0 : number.value;
+    while (value >= 1000000000) value /= 10;
     return int(value);
 }
 
@@ -92,7 +93,7 @@ void parseEpdOperation(const char* op) {
     } else if (strcmp(opcode, "sd") == 0) {
         char word[64];
         copyWord(wordAt(op, 1), word, sizeof word);
-        fixedDepth = leadingNumber(word);
+        fixedDepth = leadingDepth(word);
         logPrintf(LOG_CONSOLE, "searchDepth set at %d\n", fixedDepth);
     } else {
         logPrintf(LOG_CONSOLE, "not parsed:%s\n", op);

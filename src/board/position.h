@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/bits.h"
+#include "board/words.h"
 #include "game/game.h"
 
 // Squares: h1 = 0, g1 = 1, ..., a1 = 7, h2 = 8, ..., a8 = 63. Square s is bit
@@ -73,7 +74,7 @@ inline int fileOf(int sq) {
 // Writes the two-character name of a square ("e4") into out (no terminator).
 void squareName(int sq, char* out);
 
-// ---- Precomputed tables, filled once by initTables() ----
+// ---- Precomputed tables, filled once by initTables() (written by board alone) ----
 extern Bitboard squareMaskL90[64];
 extern Bitboard squareMaskA1H8[64];
 extern Bitboard squareMaskH1A8[64];
@@ -140,6 +141,7 @@ inline Bitboard diagLookupH1A8(const Position& p, int s) {
 // ---- Random numbers and hash keys ----
 uint32_t random32();
 uint64_t random64();
+// The keys, drawn by initTables (written by board alone).
 extern uint64_t pieceKeys[24][64];  // by piece code and square
 extern uint64_t sideKey;            // white to move
 extern uint64_t castleKey[16];      // by castleStat & 15
@@ -148,28 +150,10 @@ uint64_t computeHashKey(const Position& pos);
 // Advances the generator by (whole seconds of now) mod 200 draws and says how many.
 void warmUpRandom(double clockSeconds);
 
-// ---- Words of a text line ----
-// White space as the C library knows it: blank, tab, line end, carriage
-// return, vertical tab and form feed.
-inline bool isWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-// A word of a text: its first character and its length.
-struct TextWord {
-    const char* start;
-    int length;
-};
-// Word number index (0 = first) of the white-space-separated words of text;
-// length 0 when the text has no such word.
-TextWord wordAt(const char* text, int index);
-// Copies the word into out (room for outSize characters with the terminator),
-// cut to outSize - 1 characters.
-void copyWord(TextWord word, char* out, int outSize);
-
 // ---- FEN and EPD ----
 extern const char* const START_FEN;
-extern char epdId[64];
-extern char epdBestMove[8];
+extern char epdId[64];       // written by board (the EPD reader)
+extern char epdBestMove[8];  // written by board (the EPD reader)
 // What the reader found wrong in a text besides printing its messages, as a
 // short reason for a caller that refuses the text; empty when nothing.
 // board: the field did not come out as eight ranks of eight squares of known

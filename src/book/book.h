@@ -15,7 +15,7 @@
 constexpr int BOOK_LINE_SIZE = 256;  // a book line is read as at most 255 characters
 constexpr int BOOK_SCORE_WIDTH = 7;  // score columns in front of the moves
 
-// The book file's name ("" when none); written by the shell's configuration reading.
+// The book file's name ("" when none); written by shell (configuration, UCI BookFile).
 extern char rcBookName[96];
 extern int bookOpen;           // 1 while the book file is open; written by book.cpp
 extern int64_t bookLineCount;  // lines in the book (0 when none is open); written by book.cpp

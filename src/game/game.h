@@ -56,24 +56,38 @@ enum SearchStop : int {
 };
 constexpr int NO_SIDE = 2;  // computerColor when the engine plays neither colour
 
-// ---- Control flags and modes (written by the shell's commands and by think) ----
-extern int exitProgram;         // 1 ends the main loop after the current pass; shell commands
-extern int inSearch;            // 0 idle; the iteration number while a search runs
-extern int endSearch;           // a SearchStop; shell commands, the clock poll, think
-extern int inPonder;            // 1 while think ponders
-extern int thinkMode;           // the ThinkMode of the search under way (THINK_NONE); the search
-extern int searchAbandoned;     // 1: the running search's move no longer fits the game, it is
-                                // neither played nor shown; shell commands, think
-extern int forceMode;           // 1: the engine plays no move of its own; shell commands, think
-extern int computerColor;       // 0 white, 1 black, NO_SIDE; shell commands
-extern int ponderMode;          // a PonderState; shell commands and think
-extern int postMode;            // print thinking lines; shell commands
-extern int kibitzMode;          // send kibitz lines; shell commands and configuration
-extern int fixedDepth;          // 0 or the iteration limit in plies; sd, EPD sd, bench
-extern int resignThreshold;     // centipawns, 0 never resigns; the configuration
-extern int interruptRequested;  // set by "?"; a tool run that sees it ends (search/tool_runs.cpp)
-extern int analyzeMode;         // 1 from analyze to exit: analyse the game position; shell commands
-extern int analysisDue;         // 1 when the analysis of the position has yet to start; shell
+// ---- Control flags and modes ----
+// Each names the room that writes it; "and" marks one still written by two.
+extern int exitProgram;  // 1 ends the main loop after the current pass; written by shell
+extern int inSearch;   // 0 idle; the iteration number while a search runs; written by search, play,
+                       // tools and shell
+extern int endSearch;  // a SearchStop; written by game (requestStop, letSearchRun)
+extern int inPonder;   // 1 while think ponders; written by search
+extern int thinkMode;  // the ThinkMode of the search under way (THINK_NONE); written by search
+extern int searchAbandoned;  // 1: the running search's move no longer fits the game, it is
+                             // neither played nor shown; written by shell and search (think)
+extern int forceMode;  // 1: the engine plays no move of its own; written by shell, play (new game,
+                       // game end) and search (calibration)
+extern int computerColor;  // 0 white, 1 black, NO_SIDE; written by shell, play (new game) and
+                           // search (calibration)
+extern int ponderMode;     // a PonderState; written by shell
+extern int postMode;       // print thinking lines; written by shell
+extern int kibitzMode;     // send kibitz lines; written by shell
+extern int fixedDepth;     // 0 or the iteration limit in plies; written by shell and board (EPD sd)
+extern int resignThreshold;     // centipawns, 0 never resigns; written by shell
+extern int interruptRequested;  // "?" came: the tool run ends; written by play (tool_runs.cpp)
+extern int analyzeMode;  // 1 from analyze to exit: analyse the game position; written by shell
+extern int analysisDue;  // 1 when the analysis of the position has yet to start; written by shell
+
+// The one way to set endSearch, in this room: the shell's commands and clock
+// poll, the search's time budget and makeMove on a captured king ask a running
+// search to stop; a search that starts is let run.
+inline void requestStop(SearchStop stop) {
+    endSearch = stop;
+}
+inline void letSearchRun() {
+    endSearch = SEARCH_RUNS;
+}
 
 // A search that only a command ends (a ponder or an analysis): commands that
 // need an idle engine stop it rather than wait for it.
@@ -87,21 +101,29 @@ inline void restartAnalysis() {
 }
 // 1: the engine itself ends a game that is drawn or that it has lost (the
 // result line, force mode); 0: only a position without a legal move ends its
-// search, because the interface is the referee (the UCI front end)
+// search, because the interface is the referee (the UCI front end); written by game alone (its
+// start value)
 extern int engineAdjudicates;
 
-// ---- Clock and time control (written by the shell's commands, the clock and think) ----
-extern double comptime;        // engine's remaining clock time in seconds
-extern int controlMoves;       // moves per control, 0 = whole game
-extern double controlMinutes;  // base time of the control in whole minutes
-extern int increment;          // seconds per move
-extern double secondsPerMove;  // every move gets this long (st, UCI movetime), 0 when level applies
-extern double startTime;       // clock reading when the current search/operation began
+// ---- Clock and time control ----
+// engine's remaining clock time in seconds; written by shell, play (new game), book (upgrade) and
+// tools (EPD runner)
+extern double comptime;
+extern int controlMoves;       // moves per control, 0 = whole game; written by shell and book
+extern double controlMinutes;  // base time of the control in minutes; written by shell and book
+extern int increment;          // seconds per move; written by shell and book (upgrade)
+// every move gets this long (st, UCI movetime), 0 when level applies; written by shell
+extern double secondsPerMove;
+// clock reading when the current search/operation began; written by shell, search and moves
+// (perft)
+extern double startTime;
 
 // ---- Search counters (written by the search; read by perft, by makeMove's
 // error reports and by the evaluation's mate scores) ----
-extern int rootDepth;   // iteration depth in tenths of a ply
-extern uint64_t nodes;  // moves made by the search; perft counts leaves in it
+extern int rootDepth;  // iteration depth in tenths of a ply; written by search
+// moves made by the search, perft counts leaves in it; written by search, moves (perft, makeMove)
+// and shell (its counters' resets)
+extern uint64_t nodes;
 
 // ---- Game record ----
 // Game moves are refused beyond MAX_GAME_PLY plies; the history has room beyond
@@ -114,12 +136,16 @@ struct MoveRecord {
     uint64_t key;   // hash key of the position after the move
     int32_t score;  // engine's score of its own move, white's point of view
 };
-extern Position mainBoard;  // the game's current position; game moves, setboard, new, tools
-extern MoveRecord moveHistory[MOVE_HISTORY_SIZE];  // indexed by gamePly; makeMove, think
+// The game: its position, history and record are written by every room that
+// plays or sets up a game: moves (game moves), game (takeback), play (new
+// game), search (calibration), book (upgrade), tools (EPD runner) and shell
+// (setboard, UCI position, the game's search).
+extern Position mainBoard;                         // the game's current position
+extern MoveRecord moveHistory[MOVE_HISTORY_SIZE];  // indexed by gamePly
 constexpr int GAME_RECORD_SIZE = 4090;
-extern char gameRecord[GAME_RECORD_SIZE];  // coordinate moves, concatenated; playGameMove
-extern int lastIrreversible;               // gamePly after the last capture/pawn move; playGameMove
-extern int gameStartPly;                   // gamePly of the game's first position; new, setboard
+extern char gameRecord[GAME_RECORD_SIZE];  // coordinate moves, concatenated
+extern int lastIrreversible;               // gamePly after the last capture/pawn move
+extern int gameStartPly;                   // gamePly of the game's first position
 
 // ---- Takeback (game/takeback.cpp) ----
 // Called by playGameMove just before a move enters the game: keeps what the

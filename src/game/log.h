@@ -13,13 +13,15 @@ enum LogDestination : int {
     LOG_EVERYWHERE = LOG_CONSOLE | LOG_FILE | LOG_ANALYSIS,
 };
 
-extern FILE* logstream;       // the log file, or nullptr; written by the shell's createLogFile
-extern FILE* analysisStream;  // the EPD result file, or nullptr; written by the EPD runner
+// the log file, or nullptr; written by shell (createLogFile) and game (a log the disk stopped
+// taking)
+extern FILE* logstream;
+extern FILE* analysisStream;  // the EPD result file, or nullptr; written by tools (the EPD runner)
 // True once the console's texts go to the log file instead (a front end whose
 // protocol allows nothing else on standard output speaks): a text for the
-// console and the log is then written once; written by the UCI front end.
+// console and the log is then written once; written by shell (UCI).
 extern bool consoleIntoLog;
-// Also sees each console text then (nullptr: none); set by the UCI front end.
+// Also sees each console text then (nullptr: none); written by shell (UCI).
 extern void (*consoleEcho)(const char* text, size_t length);
 void logPrintf(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The log file's name, made unique by its two random letters (the 7th and 8th

@@ -157,7 +157,7 @@ COLD void reportKingCapture(const Position& pos, Move m) {
     printBitboard(pos.wKnight);
     printBitboard(pos.wPieces);
     printMove(LOG_CONSOLE, m);
-    endSearch = STOP_NOW;
+    requestStop(STOP_NOW);
     searchError = 1;
 }
 

@@ -13,12 +13,16 @@ constexpr int MOVE_LIST_SIZE = 256;  // every move list a caller provides
 // them. Start-up calls it once, before any move is made.
 void initMoveTables();
 
-// ---- Attack maps (written by computeAttacks) ----
+// ---- Attack maps (written by moves: computeAttacks) ----
 extern Bitboard pieceAttacks[64];
 extern Bitboard wAttacks;
 extern Bitboard bAttacks;
-extern int inCheck;       // set by genLegalMoves
-extern uint64_t mgnodes;  // genPseudoMoves calls
+extern int inCheck;       // set by genLegalMoves; written by moves
+extern uint64_t mgnodes;  // generator calls; written by moves
+// A search starts its count of generator calls from nothing.
+inline void clearGenerationCount() {
+    mgnodes = 0;
+}
 void computeAttacks(const Position& pos);
 // Whether a king on kingSquare stands in the given attack union; a king square
 // of 64 means the side has no king, and such a king is never attacked.
@@ -42,8 +46,20 @@ extern bool leavesCountedByProcessor;
 int genLegalCaptures(const Position& pos, Move* list);
 
 // ---- Make and unmake ----
-extern int ply;          // moves made below the search root
-extern int searchError;  // raised by makeMove on an inconsistent position
+extern int ply;          // moves made below the search root; written by moves
+extern int searchError;  // raised by makeMove on an inconsistent position; written by moves
+// The search's part in them: an iteration starts at the root with no error
+// raised, and a null move counts as a ply made.
+inline void startAtRoot() {
+    ply = 0;
+    searchError = 0;
+}
+inline void makeNullPly() {
+    ++ply;
+}
+inline void unmakeNullPly() {
+    --ply;
+}
 int makeMove(Position& pos, Move& move);
 int unmakeMove(Position& pos, Move& move);
 
@@ -52,9 +68,18 @@ void moveToText(char* buf, Move move);  // buf holds 6 characters
 // Whether two words name the same move (a line may hold the words as made,
 // with the saved castling status in their high bits).
 bool sameMove(Move a, Move b);
-// The legal move of pos that the coordinate text names (any case), or 0.
-Move legalMoveFromText(const Position& pos, const char* text);
+// How a coordinate text ("e2e4", "e7e8q") names a move. Exact: the whole
+// text is the move's, four or five characters in any case (the UCI moves).
+// Game: its first five characters in lower case, the fifth read only for a
+// pawn reaching the last rank, where it names the piece, and passed over
+// otherwise, as is all after it (the xboard moves, the book's lines of
+// four-character moves, converted games).
+enum class MoveText { Exact, Game };
+// The legal move of pos that the text names, or 0.
+Move legalMoveFromText(const Position& pos, const char* text, MoveText form = MoveText::Exact);
 void printMove(int mask, Move move);
+// Plays on mainBoard, as a game move (playGameMove), the legal move the text
+// names in the game form; 0 when it names none or the game refuses it.
 int parseUserMove(const char* text);
 void parseSanMove(const Position& pos, char* out, const char* san);  // out holds 8 characters
 
@@ -73,6 +98,12 @@ int playGameMove(Move move);
 // ---- Perft, divide, listing ----
 int perft(int depth);          // adds the leaves to nodes; the last ply is counted, not made
 int fullMakePerft(int depth);  // the same count with every leaf move made and taken back
+#ifndef NDEBUG
+// The full-make count, with every leaf move the lean way takes made and taken
+// back both the lean and the general way on copies of the position: the number
+// of leaf moves where the two differ, each reported with its position.
+uint64_t leanDriftPerft(int depth);
+#endif
 uint64_t perftCommand(unsigned depth);
 void divide(unsigned depth);
 void listMoves(const Move* list);

@@ -24,21 +24,6 @@ inline int squareFromText(char file, char rank) {
     return 8 * (rank - '1') + ('h' - file);
 }
 
-int promotionFromLetter(char c, int colour) {
-    switch (c) {
-        case 'q':
-            return W_QUEEN | colour;
-        case 'b':
-            return W_BISHOP | colour;
-        case 'n':
-            return W_KNIGHT | colour;
-        case 'r':
-            return W_ROOK | colour;
-        default:
-            return 0;
-    }
-}
-
 // An en-passant capture takes a pawn although its target square is empty.
 bool isCapture(Move m) {
     if (moveCaptured(m) != EMPTY) return true;
@@ -83,37 +68,8 @@ void printMove(int mask, Move move) {
 }
 
 int parseUserMove(const char* text) {
-    // Up to five characters; a short text reads as zeros past its end.
-    char c[5] = {0, 0, 0, 0, 0};
-    for (int i = 0; i < 5 && text[i]; ++i) c[i] = text[i];
-    const int from = squareFromText(c[0], c[1]);
-    const int to = squareFromText(c[2], c[3]);
-
-    const int piece = from >= 0 && from < 64 ? mainBoard.mailbox[from] : EMPTY;
-    int special = 0;
-    if (c[3] == '8' && piece == W_PAWN)
-        special = promotionFromLetter(c[4], 0);
-    else if (c[3] == '1' && piece == B_PAWN)
-        special = promotionFromLetter(c[4], BLACK_BIT);
-    else if ((piece & 15) == W_KING && from - to == 2)
-        special = CASTLE_KING_SIDE;
-    else if ((piece & 15) == W_KING && from - to == -2)
-        special = CASTLE_QUEEN_SIDE;
-
-    Move list[MOVE_LIST_SIZE];
-    genLegalMoves(mainBoard, list);
-    int i = 0;
-    for (; i < 250; ++i) {
-        if (list[i] == 0) return 0;
-        if (moveFrom(list[i]) == from && moveTo(list[i]) == to && moveSpecial(list[i]) == special)
-            break;
-    }
-    if (i >= 249) {
-        logPrintf(LOG_CONSOLE, "Error: Move not found\n");
-        return 0;
-    }
-
-    return playGameMove(list[i]);
+    const Move move = legalMoveFromText(mainBoard, text, MoveText::Game);
+    return move ? playGameMove(move) : 0;
 }
 
 void parseSanMove(const Position& pos, char* out, const char* san) {
@@ -226,17 +182,27 @@ bool sameMove(Move a, Move b) {
     return strcmp(textA, textB) == 0;
 }
 
-Move legalMoveFromText(const Position& pos, const char* text) {
-    const size_t length = strlen(text);
-    if (length < 4 || length > 5) return 0;
-    char wanted[6];
-    for (size_t i = 0; i <= length; ++i) wanted[i] = char(tolower((unsigned char)text[i]));
+Move legalMoveFromText(const Position& pos, const char* text, MoveText form) {
+    // The text as read, up to five characters; a short one reads as zeros
+    // past its end, which no move's text holds.
+    char wanted[6] = {0, 0, 0, 0, 0, 0};
+    if (form == MoveText::Exact) {
+        const size_t length = strlen(text);
+        if (length < 4 || length > 5) return 0;
+        for (size_t i = 0; i < length; ++i) wanted[i] = char(tolower((unsigned char)text[i]));
+    } else {
+        for (int i = 0; i < 5 && text[i]; ++i) wanted[i] = text[i];
+    }
     Move list[MOVE_LIST_SIZE];
     const int n = genLegalMoves(pos, list);
     char moveText[6];
     for (int i = 0; i < n; ++i) {
         moveToText(moveText, list[i]);
-        if (strcmp(wanted, moveText) == 0) return list[i];
+        if (memcmp(wanted, moveText, 4) != 0) continue;
+        // The fifth character names the promotion piece; the game form reads
+        // it for a promotion only and passes over it otherwise.
+        if (moveText[4] == wanted[4] || (form == MoveText::Game && moveText[4] == 0))
+            return list[i];
     }
     return 0;
 }

@@ -93,4 +93,5 @@ void pacificTimeStamp(char* text26, unsigned short* millis);
 void installSignalHandlers();
 // Set by SIGTERM whenever it arrives; it also ends the input waits, after
 // which the input reads as ended. Long counts and tool runs test it to stop.
+// Written by platform (the handler).
 extern volatile sig_atomic_t terminationRequested;

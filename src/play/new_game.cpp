@@ -6,7 +6,7 @@
 #include "search/search.h"
 
 void newGame() {
-    endSearch = STOP_NOW;
+    requestStop(STOP_NOW);
     readFen(START_FEN, mainBoard);
     comptime = controlMinutes * 60;
     computerColor = 1;

@@ -19,6 +19,24 @@ bool insufficientMaterial(const Position& pos);
 // and force mode on; true then.
 bool stopAtGameEnd();
 
+// ---- Tool runs (EPD suite, game-file conversion, book upgrade) ----
+// Called as a tool run begins: a "?" from before it does not end it.
+void beginToolRun();
+// Called as the run is over, however it ended.
+void endToolRun();
+// True from beginToolRun to endToolRun: the end of the input then waits for
+// the run, wherever it is read.
+bool toolRunUnderWay();
+// Called between two records of a tool run: carries out the input waiting
+// through inputPollHook, with the commands that need an idle engine held back
+// until the run is over as during a search, and says whether the run must
+// end: after an explicit quit or exit, a "?" or a termination request
+// (SIGTERM). The end of the input does not end the run: it is left for the
+// main loop, which ends the engine once the run is over.
+bool toolRunInterrupted();
+// A "?": the tool run under way ends at its next record.
+void interruptToolRun();
+
 // ---- The record of a tool run ----
 // Searches the position on mainBoard as a record of a tool run, on the game's
 // clock and depth limit, with the thinking lines; a game that is over there

@@ -249,13 +249,13 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     if (!root && nullFlag == 0 && !inCheckHere &&
         bitCount(pos.wPieces | pos.bPieces) > NULL_MOVE_MIN_PIECES && !pawnTouchesKing(pos)) {
         const uint32_t oldCastleStat = pos.castleStat;
-        ++ply;
+        makeNullPly();
         pos.onMove ^= 1;
         pos.hashkey ^= sideKey;
         pos.castleStat &= 15;
         const int nullScore =
             -alphaBeta(pos, depth - NULL_MOVE_REDUCTION, -beta, -beta + 1, 1, childLine);
-        --ply;
+        unmakeNullPly();
         pos.onMove ^= 1;
         pos.hashkey ^= sideKey;
         pos.castleStat = oldCastleStat;

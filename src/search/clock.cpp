@@ -104,7 +104,7 @@ void calibrateSpeed() {
     limitA = limitB = limitC = 10;
     pollnodes = 524287;
     nodes = 0;
-    endSearch = SEARCH_RUNS;
+    letSearchRun();
     inPonder = 1;
     startTime = readClock();
     Move list[MOVE_LIST_SIZE];
@@ -119,6 +119,6 @@ void calibrateSpeed() {
     inSearch = 0;
     forceMode = 1;
     inPonder = 0;
-    endSearch = STOP_LIMIT_A;
+    requestStop(STOP_LIMIT_A);
     mainBoard.gamePly = 0;
 }

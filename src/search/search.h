@@ -25,7 +25,7 @@ struct PvLine {
     Move moves[PV_CAPACITY];
 };
 
-// ---- Search state (defined by think.cpp, written by the search) ----
+// ---- Search state (defined by think.cpp; each written by search alone but where named) ----
 extern int pollnodes;        // poll mask 2^k - 1; defined by clock.cpp (budgetTime)
 extern int killerPly;        // moves below the root, null moves excluded
 extern Move rootMoves[255];  // root moves, 0-terminated
@@ -49,6 +49,9 @@ extern uint64_t hintKey;
 // nodes^(1 / iteration) after the last iteration that ran to its end (0 when
 // none did); printed by the EPD runner.
 extern double effectiveBranching;
+// Forgets the last search's root report, score and branching factor, for a
+// record of a tool run that may not be searched at all.
+void forgetLastSearch();
 
 // The bench: ten positions searched to fixed depths, by the bench command and
 // by the search benchmark. Their node counts add up to the bench signature.
@@ -108,7 +111,7 @@ class ThinkingLines : public SearchReporter {
     void rootLine(const SearchProgress& progress) override;
     void iterationEnded(const SearchProgress& progress) override;
 };
-extern ThinkingLines thinkingLines;
+extern ThinkingLines thinkingLines;  // holds no state: nothing writes it
 
 // What a front end asks of one search.
 struct SearchRequest {
@@ -156,24 +159,8 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
 int quiesce(Position& pos, int depth, int alpha, int beta);
 
 // Reads the input that waits while a search runs, every pollnodes + 1 nodes;
-// set by the front end (nullptr: the search reads no input).
+// written by shell (set by the front end; nullptr: the search reads no input).
 extern void (*inputPollHook)();
-
-// ---- Tool runs (EPD suite, game-file conversion, book upgrade) ----
-// Called as a tool run begins: a "?" from before it does not end it.
-void beginToolRun();
-// Called as the run is over, however it ended.
-void endToolRun();
-// True from beginToolRun to endToolRun: the end of the input then waits for
-// the run, wherever it is read.
-bool toolRunUnderWay();
-// Called between two records of a tool run: carries out the input waiting
-// through inputPollHook, with the commands that need an idle engine held back
-// until the run is over as during a search, and says whether the run must
-// end: after an explicit quit or exit, a "?" or a termination request
-// (SIGTERM). The end of the input does not end the run: it is left for the
-// main loop, which ends the engine once the run is over.
-bool toolRunInterrupted();
 
 // ---- Transposition, history and killer tables (defined by tables.cpp) ----
 // What a stored score says about the position's value.
@@ -190,6 +177,7 @@ struct TTEntry {
     int32_t score;
     Move move;
 };
+// The tables, written by search alone.
 extern TTEntry* trantable;  // N + 8 entries
 extern int64_t ttEntries;   // N, the number of home slots
 // What an entry holds, unpacked; key 0 marks an empty entry.
@@ -222,8 +210,8 @@ bool creditHistory(Move move, int depth);
 void ageHistory();
 
 // ---- Clock and time budget ----
-extern double limitA, limitB, limitC;
-extern int assumedNps;
+extern double limitA, limitB, limitC;  // written by search (the budget) and shell (ponderhit)
+extern int assumedNps;                 // written by search
 void budgetTime(const SearchRequest& request);
 void calibrateSpeed();
 

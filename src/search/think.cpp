@@ -89,7 +89,7 @@ bool mateWithinReach(int score) {
 }  // namespace
 
 int iterate(int depth, Position& pos, PvLine& line) {
-    ply = 0;
+    startAtRoot();
     int alpha, beta;
     if (depth == 1) {
         bestRoot = 0;
@@ -101,7 +101,6 @@ int iterate(int depth, Position& pos, PvLine& line) {
         beta = lastScore + ASPIRATION;
     }
     killerPly = 0;
-    searchError = 0;
     rootDepth = depth * PLY;
 
     lastScore = alphaBeta(pos, rootDepth, alpha, beta, 0, line);
@@ -149,7 +148,7 @@ void predictMove(Position& pos) {
     const int n = generateRootMoves(pos);
     bestRoot = 0;
     inSearch = 1;
-    endSearch = SEARCH_RUNS;
+    letSearchRun();
     iterate(1, pos, rootLine);
     if (n > 0) {
         Move m = rootMoves[bestRoot];
@@ -160,7 +159,7 @@ void predictMove(Position& pos) {
 
 void pollDuringSearch() {
     if (inputPollHook) inputPollHook();
-    if (nodeLimit && inSearch && nodes >= nodeLimit) endSearch = STOP_NOW;
+    if (nodeLimit && inSearch && nodes >= nodeLimit) requestStop(STOP_NOW);
 }
 
 void reportRootImprovement(int score, const PvLine& line) {
@@ -200,7 +199,7 @@ SearchResult search(const SearchRequest& request) {
     searchMovesOnly = request.searchMoves;
     nodeLimit = request.nodeLimit;
     searchClock = request.clock.timed ? request.clock.remaining : UNTIMED_SECONDS;
-    mgnodes = 0;
+    clearGenerationCount();
     SearchResult result;
     Position searchCopy = mainBoard;
     ageHistory();
@@ -236,7 +235,7 @@ SearchResult search(const SearchRequest& request) {
 
     budgetTime(request);
     startTime = readClock();
-    endSearch = SEARCH_RUNS;
+    letSearchRun();
     searchAbandoned = 0;
 
     int score = 0;
@@ -284,7 +283,7 @@ SearchResult search(const SearchRequest& request) {
 
     searchSeconds = elapsedSince(startTime);
     inSearch = 0;
-    endSearch = SEARCH_RUNS;
+    letSearchRun();
     inPonder = 0;
     searchAbandoned = 0;
     return result;

@@ -2,7 +2,6 @@
 // the first word and runs the handler.
 #include "shell/commands.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -126,20 +125,14 @@ CommandLine splitCommandLine(const char* line) {
     // A word that does not fit the command-word buffer reads as empty.
     if (first.length < COMMAND_WORD_SIZE) copyWord(first, command.word, sizeof command.word);
     if (command.leadingBlanks) return command;
-    const char* rest = first.start + first.length;
-    for (int i = 0; i < MAX_COMMAND_ARGUMENTS; ++i) {
-        const TextWord word = wordAt(rest, 0);
-        if (word.length == 0) break;
-        command.arguments[command.argumentCount++] = word;
-        rest = word.start + word.length;
-    }
+    command.arguments = textWords(first.start + first.length, MAX_COMMAND_ARGUMENTS);
     return command;
 }
 
 bool commandArgument(const CommandLine& command, int index, ArgKind kind, char* out, int outSize) {
     const TextWord none{"", 0};
-    return argumentText(index < command.argumentCount ? command.arguments[index] : none, kind, out,
-                        outSize);
+    const bool given = index >= 0 && size_t(index) < command.arguments.size();
+    return argumentText(given ? command.arguments[size_t(index)] : none, kind, out, outSize);
 }
 
 bool commandArgument(const char* line, const char* name, int index, ArgKind kind, char* out,
@@ -148,21 +141,6 @@ bool commandArgument(const char* line, const char* name, int index, ArgKind kind
     const size_t nameLength = strlen(name);
     if (strncmp(line, name, nameLength) != 0) return true;
     return argumentText(wordAt(line + nameLength, index), kind, out, outSize);
-}
-
-int parseNumber(const char* word) {
-    const char* p = word;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    long long value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + (*p++ - '0');
-        if (value > (long long)INT_MAX + 1) value = (long long)INT_MAX + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
-    return int(value);
 }
 
 namespace {
@@ -271,7 +249,7 @@ void carryOutWaitingLines() {
 
 bool stopSearchFirst() {
     if (inSearch == 0) return false;
-    endSearch = STOP_NOW;
+    requestStop(STOP_NOW);
     pushBackCommand();
     return true;
 }

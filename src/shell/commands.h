@@ -4,7 +4,10 @@
 // the engine's own test and analysis commands in own_commands.cpp.
 #pragma once
 
+#include <vector>
+
 #include "board/position.h"
+#include "board/words.h"
 
 // Argument reading. The arguments of a command are the blank-separated words
 // after the command name; a line that does not start with the name itself (for
@@ -19,11 +22,10 @@ constexpr int COMMAND_WORD_SIZE = 64;
 constexpr int MAX_COMMAND_ARGUMENTS = 8;  // more than any command reads
 // A command line split into words.
 struct CommandLine {
-    const char* line;              // the whole line, line end kept
-    char word[COMMAND_WORD_SIZE];  // the first word; empty when it has 64 or more characters
-    bool leadingBlanks;            // the line began with white space: it has no arguments
-    int argumentCount;             // the words after the first, up to MAX_COMMAND_ARGUMENTS
-    TextWord arguments[MAX_COMMAND_ARGUMENTS];
+    const char* line;                 // the whole line, line end kept
+    char word[COMMAND_WORD_SIZE];     // the first word; empty when it has 64 or more characters
+    bool leadingBlanks;               // the line began with white space: it has no arguments
+    std::vector<TextWord> arguments;  // the words after the first, up to MAX_COMMAND_ARGUMENTS
 };
 CommandLine splitCommandLine(const char* line);
 // Copies argument number index (0 = first after the command word) into out,
@@ -33,9 +35,8 @@ bool commandArgument(const CommandLine& command, int index, ArgKind kind, char* 
 // The same on a line and the name of its command, for a line not split yet.
 bool commandArgument(const char* line, const char* name, int index, ArgKind kind, char* out,
                      int outSize);
-// Decimal integer with optional sign; stops at the first non-digit; 0 without digits.
-// Values beyond the 32-bit range are clamped.
-int parseNumber(const char* word);
+// Numbers of the arguments: parseNumber (board/words.h), a decimal integer
+// with optional sign up to the first other character, clamped to 32 bits.
 
 // Makes the line being carried out wait until no search runs: it is kept, in
 // the order the lines came, and carried out again after the search (also

@@ -19,7 +19,7 @@ struct CommandBuffer {
     int cmdWrite;
     int cmdRead;
 };
-extern CommandBuffer commandBuffer;
+extern CommandBuffer commandBuffer;  // written by shell
 // Stores a line read from input in slot cmdWrite and advances it (overflow message).
 void ringWrite(const char* line);
 bool ringEmpty();
@@ -67,8 +67,10 @@ void setInputSource(const InputSource* source);
 int readCommandInput(char* buf, int size);
 
 // ---- Configuration and log ----
-extern int64_t rcHashEntries;        // transposition-table entry count from the configuration
-extern int rcHashMegabytes;          // the size it was given in, megabytes (0 when none)
+// transposition-table entry count from the configuration, and the size it was
+// given in, megabytes (0 when none); written by shell (the configuration)
+extern int64_t rcHashEntries;
+extern int rcHashMegabytes;
 constexpr int DEFAULT_HASH_MB = 64;  // table size when the configuration gives none
 constexpr int MAX_HASH_MB = 2147;    // larger sizes are not supported
 // A configured table size counts 24 bytes an entry, whatever an entry takes

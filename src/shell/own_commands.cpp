@@ -72,7 +72,7 @@ bool fileArgument(const CommandLine& command, int words, char* out, int outSize)
         printf("Error (%s): file name too long, at most 63 characters.\n", command.word);
         return false;
     }
-    if (command.leadingBlanks || command.argumentCount <= words) return true;
+    if (command.leadingBlanks || command.arguments.size() <= size_t(words)) return true;
     const char* text = command.arguments[0].start;
     printf("Error (%s): file name holds a blank: %.*s\n", command.word, int(strcspn(text, "\r\n")),
            text);
@@ -88,7 +88,7 @@ bool fileArgument(const CommandLine& command, int words, char* out, int outSize)
 // later one.
 bool deferDuringSearch() {
     if (inSearch == 0) return false;
-    if (openEndedSearch()) endSearch = STOP_NOW;
+    if (openEndedSearch()) requestStop(STOP_NOW);
     pushBackCommand();
     return true;
 }

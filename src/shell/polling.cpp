@@ -1,6 +1,7 @@
 // Input read while the engine searches: waiting lines go into the ring and are
 // carried out at once, then the elapsed time is held against the budget.
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 
@@ -66,7 +67,7 @@ void pollInput() {
     if (endSearch == STOP_NOW || inSearch == 0) return;
 
     double elapsed = elapsedSince(startTime);
-    if (elapsed > limitA) endSearch = STOP_LIMIT_A;
-    if (elapsed > limitB) endSearch = STOP_LIMIT_B;
-    if (elapsed > limitC) endSearch = STOP_NOW;
+    if (elapsed > limitA) requestStop(STOP_LIMIT_A);
+    if (elapsed > limitB) requestStop(STOP_LIMIT_B);
+    if (elapsed > limitC) requestStop(STOP_NOW);
 }

@@ -35,7 +35,7 @@ bool isMoveText(const char* word) {
 // runs on.
 void waitToChangeThePosition() {
     if (thinkMode == THINK_PLAY || thinkMode == THINK_PONDER || thinkMode == THINK_ANALYSIS)
-        endSearch = STOP_NOW;
+        requestStop(STOP_NOW);
     if (thinkMode == THINK_PLAY) searchAbandoned = 1;
     pushBackCommand();
 }
@@ -77,7 +77,7 @@ void cmdRejected(const CommandLine& command) {
 }
 
 void cmdNew(const CommandLine&) {
-    endSearch = STOP_NOW;
+    requestStop(STOP_NOW);
     // A running search ends first (its move is still played); the new game
     // is set up when the line comes round again.
     if (inSearch) {
@@ -98,7 +98,7 @@ void cmdForce(const CommandLine&) {
     computerColor = NO_SIDE;
     // An analysis plays nothing already: it goes on.
     if (analyzeMode) return;
-    endSearch = STOP_NOW;
+    requestStop(STOP_NOW);
     if (inSearch) pushBackCommand();
 }
 
@@ -116,23 +116,23 @@ void cmdGo(const CommandLine&) {
     analysisDue = 0;
     computerColor = mainBoard.onMove;
     forceMode = 0;
-    endSearch = SEARCH_RUNS;
+    letSearchRun();
     startTime = readClock();
 }
 
 void cmdQuestion(const CommandLine&) {
-    endSearch = STOP_NOW;
-    interruptRequested = 1;
+    requestStop(STOP_NOW);
+    interruptToolRun();
 }
 
 void cmdTime(const CommandLine& command) {
-    if (inPonder == 1) endSearch = STOP_NOW;
+    if (inPonder == 1) requestStop(STOP_NOW);
     comptime = numberArgument(command, ArgKind::Bounded) * 0.01;
     printf("Set time to %lf seconds.\n", comptime);
 }
 
 void cmdOtim(const CommandLine& command) {
-    if (inPonder == 1) endSearch = STOP_NOW;
+    if (inPonder == 1) requestStop(STOP_NOW);
     // The opponent's clock is read but plays no part in the budget.
     (void)numberArgument(command, ArgKind::Bounded);
 }
@@ -197,7 +197,7 @@ void cmdQuit(const CommandLine&) {
     // has nothing more to say.
     static bool received = false;
     if (received) {
-        endSearch = STOP_NOW;
+        requestStop(STOP_NOW);
         exitProgram = 1;
         return;
     }
@@ -209,12 +209,12 @@ void cmdQuit(const CommandLine&) {
     logPrintf(LOG_CONSOLE_AND_FILE, "Received quit. Need to exit game.\n");
     logPrintf(LOG_CONSOLE_AND_FILE, "endSearch=%d inSearch=%d exitProgram=%d nodes=%" PRId64 "\n",
               endSearch, inSearch, exitProgram, int64_t(nodes));
-    endSearch = STOP_NOW;
+    requestStop(STOP_NOW);
     exitProgram = 1;
 }
 
 void cmdExit(const CommandLine&) {
-    endSearch = STOP_NOW;
+    requestStop(STOP_NOW);
     // In analyze mode exit only leaves the analysis.
     if (analyzeMode) {
         analyzeMode = 0;
@@ -270,7 +270,7 @@ void cmdUsermove(const CommandLine& command) {
         return;
     }
     restartAnalysis();
-    if (inPonder == 1) endSearch = STOP_NOW;
+    if (inPonder == 1) requestStop(STOP_NOW);
     startTime = readClock();
     char word[64];
     commandArgument(command, 0, ArgKind::Plain, word, sizeof word);

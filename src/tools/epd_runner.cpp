@@ -123,9 +123,7 @@ int runEpdSuite(const char* fileName, double seconds) {
         clearTables();
         // A position whose game is over is not searched: its line shows no
         // depth, score, nodes or moves rather than the previous record's.
-        rootReport = RootReport{};
-        bestScore = 0;
-        effectiveBranching = 0.0;
+        forgetLastSearch();
         searchRecord();
         inSearch = 1;  // the search clears it
         printResultLine(expected);

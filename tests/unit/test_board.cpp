@@ -272,6 +272,20 @@ TEST_F(Board, EpdDepthOperation) {
     EXPECT_EQ(out, "searchDepth set at 7\n");
     fromFen("8/8/8/8/8/8/8/8 w - - sd x;", &out);
     EXPECT_EQ(fixedDepth, 0);
+    // A depth has no sign, stops at the first other character and keeps the
+    // first nine digits of a longer number.
+    const struct {
+        const char* word;
+        int depth;
+    } cases[] = {
+        {"-3", 0}, {"+3", 0}, {"12x", 12}, {"1234567890123", 123456789}, {"00000000000042", 42},
+    };
+    for (const auto& c : cases) {
+        fixedDepth = -1;
+        fromFen((std::string("8/8/8/8/8/8/8/8 w - - sd ") + c.word + ";").c_str(), &out);
+        EXPECT_EQ(fixedDepth, c.depth) << c.word;
+    }
+    fixedDepth = 0;
 }
 
 TEST_F(Board, MalformedFenNeverOverruns) {

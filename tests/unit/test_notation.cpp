@@ -96,6 +96,46 @@ TEST_F(Notation, MalformedUserMovesAreRefusedQuietly) {
     }
 }
 
+// One coordinate reader, two forms: the UCI text must be the move's text
+// exactly (any case); the game form reads five lower-case characters and
+// looks at the fifth only for a promotion.
+TEST_F(Notation, CoordinateMovesInEachForm) {
+    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+    const char* promoting = "7k/4P3/8/8/8/8/8/4K2R w K -";
+    const char* enPassant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6";
+    const struct {
+        const char* fen;
+        const char* text;
+        const char* exact;  // the move each form finds, "" for none
+        const char* game;
+    } cases[] = {
+        {start, "e2e4", "e2e4", "e2e4"},
+        {start, "E2E4", "e2e4", ""},     // upper case: UCI only
+        {start, "e2e4 ", "", "e2e4"},    // trailing characters: the game form only
+        {start, "e2e4xyz", "", "e2e4"},  // ... also past the fifth
+        {start, "e2e5", "", ""},         // not a legal move
+        {start, "e2e", "", ""},
+        {start, "", "", ""},
+        {start, "i2i4", "", ""},  // off the board
+        {promoting, "e7e8q", "e7e8q", "e7e8q"},
+        {promoting, "e7e8N", "e7e8n", ""},
+        {promoting, "e7e8", "", ""},  // a promotion needs its piece
+        {promoting, "e7e8k", "", ""},
+        {promoting, "e7e8qq", "", "e7e8q"},
+        {promoting, "e1g1", "e1g1", "e1g1"},  // castling as the king's move
+        {promoting, "h1h2q", "", "h1h2"},     // a letter where no promotion is
+        {enPassant, "e5d6", "e5d6", "e5d6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.text);
+        const Position pos = fromFen(c.fen);
+        const Move exact = legalMoveFromText(pos, c.text, MoveText::Exact);
+        const Move game = legalMoveFromText(pos, c.text, MoveText::Game);
+        EXPECT_EQ(exact ? text(exact) : "", c.exact);
+        EXPECT_EQ(game ? text(game) : "", c.game);
+    }
+}
+
 TEST_F(Notation, AGameStopsAtTheEndOfItsRecords) {
     const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
     EXPECT_EQ(userMove(start, "e2e4", MAX_GAME_PLY - 1), 1);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "moves/make_lean.h"
 #include "moves_fixture.h"
 
 using namespace movetest;
@@ -77,6 +78,48 @@ TEST_F(Perft, PublicSuiteUpToHalfAMillionLeavesCountedPortably) {
     runSuite(0, 500000);
     leavesCountedByProcessor = before;
 }
+
+#ifndef NDEBUG
+// The lean make and the general one, compared on every leaf move of the
+// suite at its deepest depth (some 28 million leaves, seconds in this build).
+TEST_F(Perft, LeanAndGeneralMakeAgreeOnEveryLeafOfThePublicSuite) {
+    const std::vector<SuiteLine> suite = perftSuite();
+    ASSERT_EQ(suite.size(), 21u) << "perft_public.epd not read";
+    for (const SuiteLine& entry : suite) {
+        int depth = 0;
+        uint64_t expected = 1;
+        for (const auto& [d, count] : entry.counts)
+            if (d > depth) depth = d, expected = count;
+        mainBoard = fromFen(entry.fen);
+        const Position before = mainBoard;
+        nodes = 0;
+        uint64_t drifts = 0;
+        const std::string out = consoleOf([&] { drifts = leanDriftPerft(depth); });
+        EXPECT_EQ(drifts, 0u) << entry.fen << " depth " << depth << "\n" << out;
+        EXPECT_EQ(nodes, expected) << entry.fen << " depth " << depth;
+        EXPECT_TRUE(sameFields(mainBoard, before)) << entry.fen << " not restored";
+    }
+}
+
+// A key of the lean tables put out of step with the general one: the check
+// finds the one leaf move that reads it and names it with its position.
+TEST_F(Perft, LeanDriftIsReportedWithTheMoveAndPosition) {
+    uint64_t& knightKey = moveTables.pieceKey[W_KNIGHT][sq("f3")];
+    const uint64_t kept = knightKey;
+    knightKey ^= 1;
+    mainBoard = fromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    nodes = 0;
+    uint64_t drifts = 0;
+    const std::string out = consoleOf([&] { drifts = leanDriftPerft(1); });
+    knightKey = kept;
+    EXPECT_EQ(drifts, 1u);
+    EXPECT_EQ(nodes, 20u);
+    EXPECT_NE(out.find("Error: lean and general make differ in the key after the move: g1f3 in "
+                       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"),
+              std::string::npos)
+        << out;
+}
+#endif
 
 TEST_F(Perft, SlowPublicSuiteLargeCounts) {
     runSuite(500001, UINT64_MAX);

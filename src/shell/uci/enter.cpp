@@ -24,7 +24,7 @@ void sendIdentification() {
 void cmdUci(const CommandLine&) {
     // A search of the xboard side ends first; the switch comes after it.
     if (!uciMode && inSearch) {
-        endSearch = STOP_NOW;
+        requestStop(STOP_NOW);
         pushBackCommand();
         return;
     }

@@ -232,7 +232,7 @@ void stopGo() {
     if (!goActive) return;  // nothing to stop: ignored
     stopRequested = true;
     pondering = false;
-    if (inSearch) endSearch = STOP_NOW;
+    if (inSearch) requestStop(STOP_NOW);
 }
 
 bool goStopped() {

@@ -157,25 +157,6 @@ void carryOut(const std::string& whole) {
     }
 }
 
-}  // namespace
-
-Words splitWords(const std::string& line) {
-    Words words;
-    for (TextWord w = wordAt(line.c_str(), 0); w.length > 0; w = wordAt(w.start + w.length, 0))
-        words.emplace_back(w.start, size_t(w.length));
-    return words;
-}
-
-bool readCount(const std::string& word, int64_t* value) {
-    if (word.empty() || word.size() > 18 ||
-        word.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *value = std::stoll(word);
-    return true;
-}
-
-namespace {
-
 std::string withoutLineEnd(std::string line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     return line;

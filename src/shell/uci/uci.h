@@ -7,7 +7,7 @@
 
 #include "shell/commands.h"
 
-// True after "uci": parsewb hands every line to uciCommand.
+// True after "uci": parsewb hands every line to uciCommand; written by shell (UCI).
 extern bool uciMode;
 
 // The xboard side's "uci": switches to UCI and identifies the engine.

@@ -1,17 +1,15 @@
 // What the UCI front end's operations share: the protocol output, the state of
-// the running "go", the options, and the words of a command line.
+// the running "go" and the options.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "board/words.h"
 #include "game/game.h"
 
-using Words = std::vector<std::string>;
-Words splitWords(const std::string& line);
-// A decimal number without sign or other characters; false otherwise.
-bool readCount(const std::string& word, int64_t* value);
+// Words of a line and counts: splitWords and readCount (board/words.h).
 
 // ---- Output ----
 // A protocol line to the interface (and the log file); the line end is added.

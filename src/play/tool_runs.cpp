@@ -3,6 +3,7 @@
 // user asks.
 #include "game/game.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 
 namespace {
@@ -20,6 +21,10 @@ void endToolRun() {
 
 bool toolRunUnderWay() {
     return toolRunsUnderWay > 0;
+}
+
+void interruptToolRun() {
+    interruptRequested = 1;
 }
 
 bool toolRunInterrupted() {
