@@ -3,7 +3,7 @@
 # and any further packages named as arguments (for scripts that need more).
 set -euo pipefail
 
-packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel rsync "$@")
+packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel rsync polyglot "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

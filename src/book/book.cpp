@@ -18,6 +18,7 @@ char rcBookName[96] = "";
 int bookOpen = 0;
 int64_t bookLineCount = 0;
 int bookRecordSize = 0;
+bool polyglotBook = false;
 
 // The file is read as the bytes it stores, so that the record size measured on
 // the first line and the offsets of the later lines agree whatever the line
@@ -50,7 +51,14 @@ int refuseBook(const char* reason) {
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;
     bookOpen = 0;
+    polyglotBook = false;
+    closePolyglot();
     return 1;
+}
+
+bool endsWith(const char* text, const char* end) {
+    const size_t n = strlen(text), m = strlen(end);
+    return n >= m && strcmp(text + n - m, end) == 0;
 }
 
 }  // namespace
@@ -69,6 +77,8 @@ int openBook() {
     dropBookIndex();
     bookLineCount = 0;
     bookRecordSize = 0;
+    polyglotBook = false;
+    closePolyglot();
     if (strcmp(rcBookName, "off") == 0) {
         printf("Opening book disabled.\n");
         bookOpen = 0;
@@ -80,6 +90,18 @@ int openBook() {
     // may never end.
     const int64_t fileSize = regularFileSize(bookFile);
     if (fileSize < 0) return refuseBook("not a regular file");
+    // A Polyglot book's first entry holds bytes that no line of moves has
+    // (its move and learn fields are mostly zero bytes).
+    unsigned char head[16];
+    const size_t headBytes = fread(head, 1, sizeof head, bookFile);
+    if (ferror(bookFile) || !seekFile(bookFile, 0)) return refuseBook(strerror(errno));
+    if (endsWith(rcBookName, ".bin") || looksBinary(head, headBytes)) {
+        polyglotBook = true;
+        if (const char* reason = openPolyglot(fileSize)) return refuseBook(reason);
+        printf("#book %s has %" PRId64 " Polyglot entries.\n", rcBookName, polyglotEntryCount);
+        bookOpen = 1;
+        return 0;
+    }
     const int recordSize = firstLineBytes(bookFile);
     if (recordSize < 0) return refuseBook("first line longer than 255 characters");
     if (ferror(bookFile)) return refuseBook(strerror(errno));
@@ -131,6 +153,7 @@ bool scanBookBlock(const char* game, BookBlock* block) {
 
 int probeBook() {
     if (!bookOpen) return 0;
+    if (polyglotBook) return probePolyglot();
     BookBlock block;
     if (!findBookBlock(gameRecord, &block)) return 0;
     const size_t n = strlen(gameRecord);
@@ -170,11 +193,17 @@ void closeBook() {
     dropBookIndex();
     bookOpen = 0;
     bookLineCount = 0;
+    polyglotBook = false;
+    closePolyglot();
     printf("Opening book closed.\n");
 }
 
 void listBookMoves() {
     // Every line of the dialog starts with a blank; an empty line ends it.
+    if (bookOpen && polyglotBook) {
+        listPolyglotMoves();
+        return;
+    }
     BookBlock block;
     if (!bookOpen || !findBookBlock(gameRecord, &block)) {
         printf(" no book moves\n\n");
