@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "moves/moves.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 
@@ -45,7 +46,7 @@ int main() {
         comptime = BENCH_SECONDS;
         fixedDepth = benchPositions[i].depth;
         const auto start = std::chrono::steady_clock::now();
-        think(2);
+        searchRecord();
         results[i] = {nodes, seconds(std::chrono::steady_clock::now() - start)};
         total += nodes;
         totalSeconds += results[i].seconds;

@@ -116,7 +116,12 @@ class Oracle(Process):
         self.read_until("uciok", 10)
 
     def examine(self, moves):
-        self.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
+        return self.examine_position(
+            "position startpos" + (" moves " + " ".join(moves) if moves else ""))
+
+    def examine_position(self, position):
+        """The same for a "position ..." line."""
+        self.send(position)
         self.send("go perft 1")
         legal = set()
         while True:

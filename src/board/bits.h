@@ -60,6 +60,22 @@ inline int bitCount(Bitboard x) {
 #endif
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+// A portable build may still count with the processor's instruction where it
+// has one: a function built for it (the popcnt target) calls this, and runs
+// only where processorCounts says so.
+#define SKARVEL_POPCNT_AT_RUN_TIME 1
+__attribute__((always_inline)) inline int processorBitCount(Bitboard x) {
+    return __builtin_popcountll(x);
+}
+// Whether this processor has the population-count instruction (callable
+// before main: it sets up what it asks first).
+inline bool processorCounts() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt");
+}
+#endif
+
 // Highest-numbered square of a non-empty set (the square of its lowest set bit).
 // A 32-bit target flips the bit's number as forEachSquare does.
 inline int highestSquare(Bitboard x) {

@@ -107,33 +107,33 @@ void writeFen(char* out, const Position& pos) {
 void displayBoard(const Position& pos, int detail) {
     char fen[256];
     writeFen(fen, pos);
-    printf("FEN: %s\n", fen);
-    printf(detail ? "from bitboards:\n" : "via mailbox:\n");
+    logPrintf(LOG_CONSOLE, "FEN: %s\n", fen);
+    logPrintf(LOG_CONSOLE, detail ? "from bitboards:\n" : "via mailbox:\n");
     for (int s = 63; s >= 0; --s) {
         if (detail) {
             for (const PieceView& view : pieceViews)
-                if (pos.*view.board & squareMask[s]) printf("%s", view.label);
-            if (!((pos.wPieces | pos.bPieces) & squareMask[s])) printf("-- ");
+                if (pos.*view.board & squareMask[s]) logPrintf(LOG_CONSOLE, "%s", view.label);
+            if (!((pos.wPieces | pos.bPieces) & squareMask[s])) logPrintf(LOG_CONSOLE, "-- ");
         } else {
-            printf("%s", mailboxLabel(pos.mailbox[s]));
+            logPrintf(LOG_CONSOLE, "%s", mailboxLabel(pos.mailbox[s]));
         }
-        if (s == 56 && !detail) printf("   mb[64]:%d", pos.mailbox[64]);
-        if (s == 48) printf("   castleStat: %u", pos.castleStat);
-        if (s == 40) printf("   hashkey: %" PRIX64, pos.hashkey);
-        if (s % 8 == 0) printf("\n");
+        if (s == 56 && !detail) logPrintf(LOG_CONSOLE, "   mb[64]:%d", pos.mailbox[64]);
+        if (s == 48) logPrintf(LOG_CONSOLE, "   castleStat: %u", pos.castleStat);
+        if (s == 40) logPrintf(LOG_CONSOLE, "   hashkey: %" PRIX64, pos.hashkey);
+        if (s % 8 == 0) logPrintf(LOG_CONSOLE, "\n");
     }
 }
 
 void printBitboard(Bitboard b) {
-    printf("bitboard: %" PRIX64 "\n", b);
+    logPrintf(LOG_CONSOLE, "bitboard: %" PRIX64 "\n", b);
     for (int byte = 0; byte < 8; ++byte) {
         unsigned value = unsigned(b >> (8 * byte)) & 255;
         char row[9];
         for (int bit = 0; bit < 8; ++bit) row[bit] = (value >> bit) & 1 ? '1' : '0';
         row[8] = 0;
-        printf("%s\n", row);
+        logPrintf(LOG_CONSOLE, "%s\n", row);
     }
-    printf("\n");
+    logPrintf(LOG_CONSOLE, "\n");
 }
 
 int compareBoards(const Position& a, const Position& b) {
@@ -163,43 +163,45 @@ int compareBoards(const Position& a, const Position& b) {
     };
     for (const Field& field : fields) {
         if (a.*field.board != b.*field.board) {
-            printf("%s", field.message);
+            logPrintf(LOG_CONSOLE, "%s", field.message);
             same = 0;
         }
     }
     if (a.onMove != b.onMove) {
-        printf("Error: probs with onMove\n");
+        logPrintf(LOG_CONSOLE, "Error: probs with onMove\n");
         same = 0;
     }
     if (a.castleStat != b.castleStat) {
-        printf("Error: probs with castleStat: old=%u, new=%u\n", b.castleStat, a.castleStat);
+        logPrintf(LOG_CONSOLE, "Error: probs with castleStat: old=%u, new=%u\n", b.castleStat,
+                  a.castleStat);
         same = 0;
     }
     if (a.wKingSquare != b.wKingSquare) {
-        printf("Error: probs with wKingSquare\n");
+        logPrintf(LOG_CONSOLE, "Error: probs with wKingSquare\n");
         same = 0;
     }
     if (a.bKingSquare != b.bKingSquare) {
-        printf("Error: probs with bKingSquare: old=%d new=%d\n", b.bKingSquare, a.bKingSquare);
+        logPrintf(LOG_CONSOLE, "Error: probs with bKingSquare: old=%d new=%d\n", b.bKingSquare,
+                  a.bKingSquare);
         same = 0;
     }
     for (int i = 0; i < 65; ++i) {
         if (a.mailbox[i] != b.mailbox[i]) {
-            printf("Error: probs with mailbox[%d]\n", i);
+            logPrintf(LOG_CONSOLE, "Error: probs with mailbox[%d]\n", i);
             same = 0;
         }
     }
     if (a.hashkey != b.hashkey) {
-        printf("Error: probs with hashkey\n");
-        printf("oldhash=%" PRIX64 "  newhash=%" PRIX64 "\n", b.hashkey, a.hashkey);
+        logPrintf(LOG_CONSOLE, "Error: probs with hashkey\n");
+        logPrintf(LOG_CONSOLE, "oldhash=%" PRIX64 "  newhash=%" PRIX64 "\n", b.hashkey, a.hashkey);
         same = 0;
     }
     if (!checkOccupancy(b)) {
-        printf("Error: probs with oldB\n");
+        logPrintf(LOG_CONSOLE, "Error: probs with oldB\n");
         same = 0;
     }
     if (!checkOccupancy(a)) {
-        printf("Error: probs with newB\n");
+        logPrintf(LOG_CONSOLE, "Error: probs with newB\n");
         return 0;
     }
     return same;
@@ -213,15 +215,15 @@ int checkOccupancy(const Position& pos) {
     readFen(fen, scratch);
     int ok = 1;
     if (scratch.occupiedA1H8 != pos.occupiedA1H8) {
-        printf("Error in occupiedA1H8\n");
+        logPrintf(LOG_CONSOLE, "Error in occupiedA1H8\n");
         ok = 0;
     }
     if (scratch.occupiedH1A8 != pos.occupiedH1A8) {
-        printf("Error in occupiedH1A8\n");
+        logPrintf(LOG_CONSOLE, "Error in occupiedH1A8\n");
         ok = 0;
     }
     if (scratch.occupiedL90 != pos.occupiedL90) {
-        printf("Error in occupiedL90\n");
+        logPrintf(LOG_CONSOLE, "Error in occupiedL90\n");
         ok = 0;
     }
     return ok;

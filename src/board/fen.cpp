@@ -66,7 +66,7 @@ void noteFault(char* fault, const char* text) {
 // Copies one operation into the operation buffer, cut to 255 characters.
 void copyOperation(char* op, const char* from, size_t length, FenFaults& faults) {
     if (length >= OPERATION_SIZE - 1) {
-        printf("ERROR: token>255\n");
+        logPrintf(LOG_CONSOLE, "ERROR: token>255\n");
         noteFault(faults.operations, "an EPD operation longer than 255 characters");
         length = OPERATION_SIZE - 1;
     }
@@ -81,20 +81,21 @@ void parseEpdOperation(const char* op) {
     copyWord(wordAt(op, 0), opcode, sizeof opcode);
     if (strcmp(opcode, "id") == 0) {
         copyWord(wordAt(op, 1), epdId, sizeof epdId);
-        printf("parsed: id=%s\n", epdId);
+        logPrintf(LOG_CONSOLE, "parsed: id=%s\n", epdId);
     } else if (strcmp(opcode, "bm") == 0) {
         copyWord(wordAt(op, 1), epdBestMove, sizeof epdBestMove);
-        printf("parsed: bm=%s\n", epdBestMove);
+        logPrintf(LOG_CONSOLE, "parsed: bm=%s\n", epdBestMove);
         char second[8];
         copyWord(wordAt(op, 2), second, sizeof second);
-        if (strlen(op) > strlen(epdBestMove) + 3 && second[0]) printf("parsed: bm=%s\n", second);
+        if (strlen(op) > strlen(epdBestMove) + 3 && second[0])
+            logPrintf(LOG_CONSOLE, "parsed: bm=%s\n", second);
     } else if (strcmp(opcode, "sd") == 0) {
         char word[64];
         copyWord(wordAt(op, 1), word, sizeof word);
         fixedDepth = leadingNumber(word);
-        printf("searchDepth set at %d\n", fixedDepth);
+        logPrintf(LOG_CONSOLE, "searchDepth set at %d\n", fixedDepth);
     } else {
-        printf("not parsed:%s\n", op);
+        logPrintf(LOG_CONSOLE, "not parsed:%s\n", op);
     }
 }
 
@@ -139,7 +140,7 @@ FenFaults readFen(const char* text, Position& pos) {
             k += c - '0';
             rankSquares += c - '0';
         } else if (c == '/') {
-            if (k % 8 != 0) printf("Error(Bad FEN): not 8 per row\n");
+            if (k % 8 != 0) logPrintf(LOG_CONSOLE, "Error(Bad FEN): not 8 per row\n");
             if (rankSquares != 8) {
                 snprintf(fault, sizeof fault, "rank %d does not hold 8 squares", rank);
                 noteFault(faults.board, fault);
@@ -147,7 +148,7 @@ FenFaults readFen(const char* text, Position& pos) {
             ++rank;
             rankSquares = 0;
         } else {
-            printf("Error (Unknown FEN character %c)\n", c);
+            logPrintf(LOG_CONSOLE, "Error (Unknown FEN character %c)\n", c);
             snprintf(fault, sizeof fault, "rank %d holds an unknown character", rank);
             noteFault(faults.board, fault);
             ++k;
@@ -155,7 +156,8 @@ FenFaults readFen(const char* text, Position& pos) {
         }
     }
     // Pieces beyond the 64th square have nowhere to stand.
-    if (overfull) printf("Error(Bad FEN): more than 64 squares, extra pieces ignored\n");
+    if (overfull)
+        logPrintf(LOG_CONSOLE, "Error(Bad FEN): more than 64 squares, extra pieces ignored\n");
     if (fieldLength == 0) {
         snprintf(faults.board, FAULT_SIZE, "no board field");
     } else if (rank != 8) {
@@ -186,9 +188,9 @@ FenFaults readFen(const char* text, Position& pos) {
         else if (c == 'b')
             pos.onMove = 1;
         else
-            printf("Error: Invalid FEN color(%c)\n", c);
+            logPrintf(LOG_CONSOLE, "Error: Invalid FEN color(%c)\n", c);
     } else {
-        printf("Error: Invalid FEN color()\n");
+        logPrintf(LOG_CONSOLE, "Error: Invalid FEN color()\n");
     }
 
     // Castling rights: up to five characters until a blank.
@@ -238,7 +240,7 @@ FenFaults readFen(const char* text, Position& pos) {
         size_t n = strlen(op);
         while (n > 0 && isBlank(op[n - 1])) op[--n] = 0;
         if (n <= 1) {
-            printf("Error: NULL token\n");
+            logPrintf(LOG_CONSOLE, "Error: NULL token\n");
             noteFault(faults.operations, "an empty EPD operation");
         } else
             parseEpdOperation(op);

@@ -43,11 +43,12 @@ int firstLineBytes(FILE* file) {
 
 // The book cannot be played from: the fixed message, then why.
 int refuseBook(const char* reason) {
-    printf("Cannot open book2 file %s.\n", rcBookName);
+    bookRefusal = rcBookName[0] == 0 ? "no book file named" : reason;
+    logPrintf(LOG_CONSOLE, "Cannot open book2 file %s.\n", rcBookName);
     if (rcBookName[0] == 0)
-        printf("# Skarvel.rc names no book file.\n");
+        logPrintf(LOG_CONSOLE, "# Skarvel.rc names no book file.\n");
     else
-        printf("# %s: %s\n", rcBookName, reason);
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", rcBookName, reason);
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;
     bookOpen = 0;
@@ -71,7 +72,10 @@ bool bookMoveText(const char* record, const char** text, size_t* length) {
     return true;
 }
 
+const char* bookRefusal = "";
+
 int openBook() {
+    bookRefusal = "";
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;
     dropBookIndex();
@@ -80,12 +84,13 @@ int openBook() {
     polyglotBook = false;
     closePolyglot();
     if (strcmp(rcBookName, "off") == 0) {
-        printf("Opening book disabled.\n");
+        logPrintf(LOG_CONSOLE, "Opening book disabled.\n");
         bookOpen = 0;
         return 1;
     }
-    bookFile = openInputFile(rcBookName);
-    if (!bookFile) return refuseBook(strerror(errno));
+    const char* why = "";
+    bookFile = openInputFile(rcBookName, &why);
+    if (!bookFile) return refuseBook(why);
     // Records are reached by their offsets: a pipe or a device has none, and
     // may never end.
     const int64_t fileSize = regularFileSize(bookFile);
@@ -98,7 +103,8 @@ int openBook() {
     if (endsWith(rcBookName, ".bin") || looksBinary(head, headBytes)) {
         polyglotBook = true;
         if (const char* reason = openPolyglot(fileSize)) return refuseBook(reason);
-        printf("#book %s has %" PRId64 " Polyglot entries.\n", rcBookName, polyglotEntryCount);
+        logPrintf(LOG_CONSOLE, "#book %s has %" PRId64 " Polyglot entries.\n", rcBookName,
+                  polyglotEntryCount);
         bookOpen = 1;
         return 0;
     }
@@ -107,10 +113,11 @@ int openBook() {
     if (ferror(bookFile)) return refuseBook(strerror(errno));
     bookRecordSize = recordSize;
     bookLineCount = bookRecordSize > 0 ? fileSize / bookRecordSize : 0;
-    printf("#book %s has %" PRId64 " lines.\n", rcBookName, bookLineCount);
+    logPrintf(LOG_CONSOLE, "#book %s has %" PRId64 " lines.\n", rcBookName, bookLineCount);
     bookOpen = 1;
     if (!buildBookIndex())
-        printf("# No index for book %s: every probe reads it from the start.\n", rcBookName);
+        logPrintf(LOG_CONSOLE, "# No index for book %s: every probe reads it from the start.\n",
+                  rcBookName);
     return 0;
 }
 
@@ -151,7 +158,7 @@ bool scanBookBlock(const char* game, BookBlock* block) {
     return true;
 }
 
-int probeBook() {
+Move probeBook() {
     if (!bookOpen) return 0;
     if (polyglotBook) return probePolyglot();
     BookBlock block;
@@ -169,22 +176,18 @@ int probeBook() {
     scoreText[BOOK_SCORE_WIDTH] = 0;
     sscanf(scoreText, "%d", &score);
     const char* moveText = line + BOOK_SCORE_WIDTH;
-    printf("matches on lines %" PRId64 " to %" PRId64 ". chose %" PRId64 "\n", block.first,
-           block.last, chosen);
-    printf("Book line: %d %s\n", score, moveText);
+    logPrintf(LOG_CONSOLE, "matches on lines %" PRId64 " to %" PRId64 ". chose %" PRId64 "\n",
+              block.first, block.last, chosen);
+    logPrintf(LOG_CONSOLE, "Book line: %d %s\n", score, moveText);
 
     // The continuation is the rest of the line from the next book move on.
     const char* continuation = moveText + n;
-    printf("Next move: %s\n", continuation);
-    if (strlen(continuation) < 4 || !parseUserMove(continuation)) {
-        printf("Error: Move not found\n");
-        return 0;
-    }
-    char announced[5];
-    memcpy(announced, continuation, 4);
-    announced[4] = 0;
-    printf("move %s\n", announced);
-    return 1;
+    logPrintf(LOG_CONSOLE, "Next move: %s\n", continuation);
+    char next[5] = {0, 0, 0, 0, 0};
+    if (strlen(continuation) >= 4) memcpy(next, continuation, 4);
+    const Move move = next[0] ? legalMoveFromText(mainBoard, next) : 0;
+    if (!move) logPrintf(LOG_CONSOLE, "Error: Move not found\n");
+    return move;
 }
 
 void closeBook() {
@@ -195,7 +198,7 @@ void closeBook() {
     bookLineCount = 0;
     polyglotBook = false;
     closePolyglot();
-    printf("Opening book closed.\n");
+    logPrintf(LOG_CONSOLE, "Opening book closed.\n");
 }
 
 void listBookMoves() {
@@ -206,7 +209,7 @@ void listBookMoves() {
     }
     BookBlock block;
     if (!bookOpen || !findBookBlock(gameRecord, &block)) {
-        printf(" no book moves\n\n");
+        logPrintf(LOG_CONSOLE, " no book moves\n\n");
         return;
     }
     // Each next move once, in the order the book first gives it, with the
@@ -237,7 +240,7 @@ void listBookMoves() {
     }
     const int64_t total = block.last - block.first + 1;
     for (const NextMove& m : moves)
-        printf(" %s %" PRId64 " of %" PRId64 " lines\n", m.text, m.lines, total);
-    if (moves.empty()) printf(" no book moves\n");
-    printf("\n");
+        logPrintf(LOG_CONSOLE, " %s %" PRId64 " of %" PRId64 " lines\n", m.text, m.lines, total);
+    if (moves.empty()) logPrintf(LOG_CONSOLE, " no book moves\n");
+    logPrintf(LOG_CONSOLE, "\n");
 }

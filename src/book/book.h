@@ -26,8 +26,12 @@ extern int bookRecordSize;     // bytes of one line, line end included; written 
 extern bool polyglotBook;           // the open book is a Polyglot book
 extern int64_t polyglotEntryCount;  // its 16-byte entries (0 when none is open)
 
-int openBook();   // uses rcBookName; 0 when the book is open
-int probeBook();  // 1 when a book move was played on mainBoard and announced
+int openBook();  // uses rcBookName; 0 when the book is open
+// Why the last openBook found no book to play from ("" when it opened one).
+extern const char* bookRefusal;
+// A book move for the game on mainBoard (legal there, not played), or 0 when
+// the book has none; how the line was chosen is shown on the console.
+Move probeBook();
 // Prints the book's next moves for the game on mainBoard, each with its share
 // of the book lines, as blank-led lines closed by an empty one.
 void listBookMoves();

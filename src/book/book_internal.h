@@ -38,5 +38,5 @@ void closePolyglot();
 bool polyglotMoveText(const Position& pos, uint16_t move, char* out);
 // The legal moves the book gives the position, with weights above zero.
 std::vector<PolyglotChoice> polyglotMoves(const Position& pos);
-int probePolyglot();
+Move probePolyglot();  // as probeBook
 void listPolyglotMoves();

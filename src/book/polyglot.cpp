@@ -10,6 +10,7 @@
 #include "book/book.h"
 #include "book/book_internal.h"
 #include "game/game.h"
+#include "game/log.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
 
@@ -124,7 +125,7 @@ std::vector<PolyglotChoice> polyglotMoves(const Position& pos) {
     return moves;
 }
 
-int probePolyglot() {
+Move probePolyglot() {
     const std::vector<PolyglotChoice> moves = polyglotMoves(mainBoard);
     if (moves.empty()) return 0;
     uint64_t total = 0;
@@ -134,14 +135,10 @@ int probePolyglot() {
     size_t chosen = 0;
     while (draw >= moves[chosen].weight) draw -= moves[chosen++].weight;
     const PolyglotChoice& move = moves[chosen];
-    printf("# Polyglot book: %d moves of weight %" PRIu64 "; chose %s of weight %u\n",
-           int(moves.size()), total, move.text, unsigned(move.weight));
-    if (!parseUserMove(move.text)) {
-        printf("Error: Move not found\n");
-        return 0;
-    }
-    printf("move %s\n", move.text);
-    return 1;
+    logPrintf(LOG_CONSOLE,
+              "# Polyglot book: %d moves of weight %" PRIu64 "; chose %s of weight %u\n",
+              int(moves.size()), total, move.text, unsigned(move.weight));
+    return legalMoveFromText(mainBoard, move.text);
 }
 
 void listPolyglotMoves() {
@@ -149,7 +146,7 @@ void listPolyglotMoves() {
     uint64_t total = 0;
     for (const PolyglotChoice& m : moves) total += m.weight;
     for (const PolyglotChoice& m : moves)
-        printf(" %s weight %u of %" PRIu64 "\n", m.text, unsigned(m.weight), total);
-    if (moves.empty()) printf(" no book moves\n");
-    printf("\n");
+        logPrintf(LOG_CONSOLE, " %s weight %u of %" PRIu64 "\n", m.text, unsigned(m.weight), total);
+    if (moves.empty()) logPrintf(LOG_CONSOLE, " no book moves\n");
+    logPrintf(LOG_CONSOLE, "\n");
 }

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 
 namespace {
@@ -29,7 +30,7 @@ void playBookLine(const char* line) {
         char group[5] = {0, 0, 0, 0, 0};
         if (at < length) memcpy(group, line + at, length - at < 4 ? length - at : 4);
         if (!parseUserMove(group)) {
-            printf("Error: Move not found\n");
+            logPrintf(LOG_CONSOLE, "Error: Move not found\n");
             return;
         }
     }
@@ -42,17 +43,14 @@ int upgradeBook() {
     snprintf(outName, sizeof outName, "%s.upg.txt", rcBookName);
     // Nothing is written next to a directory's name; a failure leaves the
     // book as it was, open and playable.
+    // Each output line is the input line, line end included, behind a
+    // 7-column score.
     FILE* out = nullptr;
-    if (isDirectory(rcBookName))
-        errno = EISDIR;
-    else
-        // Written as the bytes it stores, like the book is read: each output
-        // line is the input line, line end included, behind a 7-column score.
-        out = fopen(outName, "wb");
+    const char* why = strerror(EISDIR);
+    if (!isDirectory(rcBookName)) out = createOutputFile(outName, &why);
     if (!out) {
-        const int error = errno;
-        printf("Error: Cannot write file to upgrade book2 file %s.\n", rcBookName);
-        printf("# %s: %s\n", isDirectory(rcBookName) ? rcBookName : outName, strerror(error));
+        logPrintf(LOG_CONSOLE, "Error: Cannot write file to upgrade book2 file %s.\n", rcBookName);
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", isDirectory(rcBookName) ? rcBookName : outName, why);
         return 1;
     }
     const double savedMinutes = controlMinutes;
@@ -64,12 +62,12 @@ int upgradeBook() {
     beginToolRun();
     for (int64_t i = 0; i < bookLineCount && !toolRunInterrupted(); ++i) {
         readBookRecord(i, line);
-        printf("i=%" PRId64 " %s\n", i, line);
+        logPrintf(LOG_CONSOLE, "i=%" PRId64 " %s\n", i, line);
         playBookLine(line);
         displayBoard(mainBoard, 1);
         comptime = UPGRADE_SECONDS;
         clearTables();
-        think(THINK_ANALYSE);
+        searchRecord();
         // Book scores are kept from white's point of view.
         // The score field is 7 columns wide and the number at most 6
         // characters, so every upgraded line has the same length.
@@ -79,12 +77,16 @@ int upgradeBook() {
         char upgraded[BOOK_SCORE_WIDTH + BOOK_LINE_SIZE + 16];
         snprintf(upgraded, sizeof upgraded, "%*d%s", BOOK_SCORE_WIDTH, score, line);
         fputs(upgraded, out);
-        printf("%s\n", upgraded);
-        printf("next\n");
+        logPrintf(LOG_CONSOLE, "%s\n", upgraded);
+        logPrintf(LOG_CONSOLE, "next\n");
     }
+    endToolRun();
 
     // Lines that never reached the disk (a full one) are reported.
-    if (int error = closeOutputFile(out)) printf("# %s: %s\n", outName, strerror(error));
+    if (int error = closeOutputFile(out)) {
+        startOwnLine();
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", outName, strerror(error));
+    }
     controlMinutes = savedMinutes;
     controlMoves = savedMoves;
     increment = savedIncrement;

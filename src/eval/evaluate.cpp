@@ -216,14 +216,15 @@ inline Bitboard fileSpan(Bitboard b) {
 // The terms a pawn owes to its neighbours, counted over whole sets: doubled
 // (a pawn of its own colour further up its file) and defended (a pawn of its
 // own colour diagonally behind it). White's point of view.
+template <int (*count)(Bitboard)>
 inline int pawnNeighbourTerms(const Position& pos) {
     const Bitboard w = pos.wPawn, b = pos.bPawn;
     const Bitboard wDefended = w & (((w & ~H_FILE) >> 7) | ((w & ~A_FILE) >> 9));
     const Bitboard bDefended = b & (((b & ~A_FILE) << 7) | ((b & ~H_FILE) << 9));
     const Bitboard wDoubled = w & fileSpan<false>(w);
     const Bitboard bDoubled = b & fileSpan<true>(b);
-    return DEFENDED_PAWN * (bitCount(wDefended) - bitCount(bDefended)) -
-           DOUBLED_PAWN * (bitCount(wDoubled) - bitCount(bDoubled));
+    return DEFENDED_PAWN * (count(wDefended) - count(bDefended)) -
+           DOUBLED_PAWN * (count(wDoubled) - count(bDoubled));
 }
 #endif
 
@@ -233,9 +234,9 @@ inline int missingShelter(const Position& pos, int a, int b, int pawn) {
     return MISSING_SHELTER * ((pos.mailbox[a] != pawn) + (pos.mailbox[b] != pawn));
 }
 
-}  // namespace
-
-int evaluate(const Position& pos, int depth) {
+// The evaluation with the given count of a set's squares.
+template <int (*count)(Bitboard)>
+__attribute__((always_inline)) inline int evaluateWith(const Position& pos, int depth) {
     computeAttacks(pos);
 
     // The side to move can take the enemy king: the previous move was illegal.
@@ -248,9 +249,9 @@ int evaluate(const Position& pos, int depth) {
     int sum = counts.terms;
     const bool middleGame = counts.pieces > MIDDLE_GAME_PIECES;
 #else
-    int sum = MOBILITY_PER_SQUARE * bitCount(wAttacks) - MOBILITY_PER_SQUARE * bitCount(bAttacks);
-    const bool middleGame = bitCount(pos.wPieces | pos.bPieces) > MIDDLE_GAME_PIECES;
-    if (pos.wPawn | pos.bPawn) sum += pawnNeighbourTerms(pos);
+    int sum = MOBILITY_PER_SQUARE * count(wAttacks) - MOBILITY_PER_SQUARE * count(bAttacks);
+    const bool middleGame = count(pos.wPieces | pos.bPieces) > MIDDLE_GAME_PIECES;
+    if (pos.wPawn | pos.bPawn) sum += pawnNeighbourTerms<count>(pos);
 #endif
 
     // Every piece of the board by its code; empty squares add nothing.
@@ -270,8 +271,8 @@ int evaluate(const Position& pos, int depth) {
     forEachSquare(pos.wBishop, [&](int s) { sum += BISHOP_VALUE + bishopTable[s]; });
     forEachSquare(pos.bBishop, [&](int s) { sum -= BISHOP_VALUE + bishopTable[63 - s]; });
 #if !defined(SKARVEL_EVAL_COUNTS_IN_SSE2)
-    sum += ROOK_VALUE * (bitCount(pos.wRook) - bitCount(pos.bRook));
-    sum += QUEEN_VALUE * (bitCount(pos.wQueen) - bitCount(pos.bQueen));
+    sum += ROOK_VALUE * (count(pos.wRook) - count(pos.bRook));
+    sum += QUEEN_VALUE * (count(pos.wQueen) - count(pos.bQueen));
 #endif
 
     forEachSquare(pos.wKing, [&](int s) {
@@ -299,4 +300,28 @@ int evaluate(const Position& pos, int depth) {
         }
     });
     return pos.onMove == 0 ? sum : -sum;
+}
+
+// A build that counts sets in general-purpose registers without the
+// processor's instruction has a copy of the evaluation built for it, taken
+// where the processor has it. The 32-bit build counts in SSE2 registers.
+#if defined(SKARVEL_POPCNT_AT_RUN_TIME) && !defined(SKARVEL_EVAL_COUNTS_IN_SSE2)
+__attribute__((target("popcnt"))) int evaluateByProcessor(const Position& pos, int depth) {
+    return evaluateWith<processorBitCount>(pos, depth);
+}
+#endif
+
+}  // namespace
+
+#if defined(SKARVEL_POPCNT_AT_RUN_TIME) && !defined(SKARVEL_EVAL_COUNTS_IN_SSE2)
+bool setsCountedByProcessor = processorCounts();
+#else
+bool setsCountedByProcessor = false;
+#endif
+
+int evaluate(const Position& pos, int depth) {
+#if defined(SKARVEL_POPCNT_AT_RUN_TIME) && !defined(SKARVEL_EVAL_COUNTS_IN_SSE2)
+    if (setsCountedByProcessor) return evaluateByProcessor(pos, depth);
+#endif
+    return evaluateWith<bitCount>(pos, depth);
 }

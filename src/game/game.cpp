@@ -31,11 +31,11 @@ void resetGameState() {
     inSearch = 0;
     endSearch = STOP_LIMIT_A;
     inPonder = 0;
-    thinkMode = -1;
+    thinkMode = THINK_NONE;
     searchAbandoned = 0;
     forceMode = 1;
     computerColor = NO_SIDE;
-    ponderMode = 0;
+    ponderMode = PONDER_OFF;
     postMode = 1;
     kibitzMode = 0;
     fixedDepth = 0;

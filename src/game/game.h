@@ -30,12 +30,20 @@ struct Position {
 };
 
 // ---- Named states ----
-// The three ways think works (its argument).
+// The ways a search works (its request's mode).
 enum ThinkMode : int {
-    THINK_PLAY = 0,     // search and play the best move
-    THINK_PONDER = 1,   // search on the opponent's time after the predicted reply
-    THINK_ANALYSE = 2,  // search and play nothing
-    THINK_ANALYZE = 3,  // analyze mode: search until a command stops it, play and claim nothing
+    THINK_NONE = -1,     // no search runs
+    THINK_PLAY = 0,      // search for the move to play
+    THINK_PONDER = 1,    // search on the opponent's time after the predicted reply
+    THINK_RECORD = 2,    // a tool run's record (suite position, bench, book line): on its clock
+    THINK_ANALYSIS = 3,  // analyze mode: search until a command stops it, play and claim nothing
+};
+// Pondering (ponderMode): off (easy), on (hard), and on with a ponder search
+// due now that the engine has moved.
+enum PonderState : int {
+    PONDER_OFF = 0,
+    PONDER_ON = 1,
+    PONDER_DUE = 2,
 };
 // Why a search stops (endSearch): the first two are the time budget's limits,
 // which end the search at the next iteration's end or at the root; the last
@@ -50,15 +58,15 @@ constexpr int NO_SIDE = 2;  // computerColor when the engine plays neither colou
 
 // ---- Control flags and modes (written by the shell's commands and by think) ----
 extern int exitProgram;         // 1 ends the main loop after the current pass; shell commands
-extern int inSearch;            // 0 idle; iteration number while think searches; 3 calibration
+extern int inSearch;            // 0 idle; the iteration number while a search runs
 extern int endSearch;           // a SearchStop; shell commands, the clock poll, think
 extern int inPonder;            // 1 while think ponders
-extern int thinkMode;           // the ThinkMode of the think under way, -1 when none runs; think
+extern int thinkMode;           // the ThinkMode of the search under way (THINK_NONE); the search
 extern int searchAbandoned;     // 1: the running search's move no longer fits the game, it is
                                 // neither played nor shown; shell commands, think
 extern int forceMode;           // 1: the engine plays no move of its own; shell commands, think
 extern int computerColor;       // 0 white, 1 black, NO_SIDE; shell commands
-extern int ponderMode;          // 0 easy, 1 hard, 2 hard and a ponder search is due; shell, think
+extern int ponderMode;          // a PonderState; shell commands and think
 extern int postMode;            // print thinking lines; shell commands
 extern int kibitzMode;          // send kibitz lines; shell commands and configuration
 extern int fixedDepth;          // 0 or the iteration limit in plies; sd, EPD sd, bench
@@ -70,7 +78,7 @@ extern int analysisDue;         // 1 when the analysis of the position has yet t
 // A search that only a command ends (a ponder or an analysis): commands that
 // need an idle engine stop it rather than wait for it.
 inline bool openEndedSearch() {
-    return inPonder == 1 || thinkMode == THINK_ANALYZE;
+    return inPonder == 1 || thinkMode == THINK_ANALYSIS;
 }
 // The position of analyze mode changed (or its search was stopped for a
 // command): the analysis starts again once no command waits.

@@ -15,10 +15,12 @@ enum LogDestination : int {
 
 extern FILE* logstream;       // the log file, or nullptr; written by the shell's createLogFile
 extern FILE* analysisStream;  // the EPD result file, or nullptr; written by the EPD runner
-// True once the console's texts are sent to the log file instead (a front
-// end whose protocol allows nothing else on standard output took it): a text
-// for the console and the log is then written once.
+// True once the console's texts go to the log file instead (a front end whose
+// protocol allows nothing else on standard output speaks): a text for the
+// console and the log is then written once; written by the UCI front end.
 extern bool consoleIntoLog;
+// Also sees each console text then (nullptr: none); set by the UCI front end.
+extern void (*consoleEcho)(const char* text, size_t length);
 void logPrintf(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The log file's name, made unique by its two random letters (the 7th and 8th
 // characters); written by the shell's createLogFile.
@@ -26,3 +28,7 @@ extern char logFileName[15];
 // A log that the disk stopped taking (a full one): says so, naming the file
 // and the reason. logPrintf gives up such a log at its first failed write.
 void reportLogFailure(int error);
+// A diagnostic begins on a line of its own: when the last console text that
+// logPrintf wrote left its line open (a progress mark, part of a thinking
+// line), a line end comes first.
+void startOwnLine();

@@ -151,7 +151,7 @@ inline void applyChanges(Position& pos, const Changes& c, int side) {
 #define COLD __attribute__((noinline, cold))
 
 COLD void reportKingCapture(const Position& pos, Move m) {
-    printf("King will be captured! mgnodes=%" PRIu64 "\n", mgnodes);
+    logPrintf(LOG_CONSOLE, "King will be captured! mgnodes=%" PRIu64 "\n", mgnodes);
     displayBoard(pos, 0);
     displayBoard(pos, 1);
     printBitboard(pos.wKnight);
@@ -163,29 +163,30 @@ COLD void reportKingCapture(const Position& pos, Move m) {
 
 // Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
 COLD void reportZeroWord() {
-    printf("XXXXXXXXXXXXXXXXXXXXXXXXXXXX nodes %" PRIu64 ", \n", nodes);
+    logPrintf(LOG_CONSOLE, "XXXXXXXXXXXXXXXXXXXXXXXXXXXX nodes %" PRIu64 ", \n", nodes);
 }
 
 // Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
 COLD void reportUnknownPiece(const Position& pos, Move m, int piece) {
-    printf("Error (not sure what happened1. piece=%d, nodes=%" PRIu64 ")\n", piece, nodes);
+    logPrintf(LOG_CONSOLE, "Error (not sure what happened1. piece=%d, nodes=%" PRIu64 ")\n", piece,
+              nodes);
     displayBoard(pos, 0);
     displayBoard(pos, 1);
     printMove(LOG_CONSOLE_AND_FILE, m);
     logPrintf(LOG_CONSOLE_AND_FILE, "\n");
-    printf("After PrintMove.\n");
+    logPrintf(LOG_CONSOLE, "After PrintMove.\n");
     char fen[256];
     writeFen(fen, pos);
-    printf("FEN: %s\n", fen);
+    logPrintf(LOG_CONSOLE, "FEN: %s\n", fen);
     searchError = 1;
 }
 
 // Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
 COLD void reportUnknownPromotion(int special, int colour) {
     if (colour) {
-        printf("Error(promotion): Special2 %d not recognized.\n", special);
+        logPrintf(LOG_CONSOLE, "Error(promotion): Special2 %d not recognized.\n", special);
     } else {
-        printf("Error(promotion): Special _ not recognized.\n");
+        logPrintf(LOG_CONSOLE, "Error(promotion): Special _ not recognized.\n");
         searchError = 1;
     }
 }
@@ -196,27 +197,27 @@ COLD void reportUnknownPromotion(int special, int colour) {
 COLD void reportUnknownCapture(Move made) {
     char text[6];
     moveToText(text, made);
-    printf("Error (not sure what happened2. piece=%d)\n", moveCaptured(made));
-    printf("#Move: (%d)%s(%d), special=%d\n", movePiece(made), text, moveCaptured(made),
-           moveSpecial(made));
+    logPrintf(LOG_CONSOLE, "Error (not sure what happened2. piece=%d)\n", moveCaptured(made));
+    logPrintf(LOG_CONSOLE, "#Move: (%d)%s(%d), special=%d\n", movePiece(made), text,
+              moveCaptured(made), moveSpecial(made));
 }
 
 // Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
 COLD void reportUnknownUnpromotion(int code, int colour) {
     if (colour)
-        printf("Error(promotion2): Special4 %d not recognized.\n", code);
+        logPrintf(LOG_CONSOLE, "Error(promotion2): Special4 %d not recognized.\n", code);
     else
-        printf("Error(unpromotion): Special3 %d not recognized.\n", code);
+        logPrintf(LOG_CONSOLE, "Error(unpromotion): Special3 %d not recognized.\n", code);
 }
 
 // Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
 COLD void reportUnknownPieceBack(int piece) {
-    printf("Error (not sure what happened3. piece=%d)\n", piece);
+    logPrintf(LOG_CONSOLE, "Error (not sure what happened3. piece=%d)\n", piece);
 }
 
 // Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
 COLD void reportUnknownCaptureBack(int piece) {
-    printf("Error (not sure what happened4. piece=%d)\n", piece);
+    logPrintf(LOG_CONSOLE, "Error (not sure what happened4. piece=%d)\n", piece);
 }
 
 // The full procedure, for every word the lean path does not take: castling,

@@ -518,6 +518,24 @@ class BitTally {
 #endif
 };
 
+#if defined(SKARVEL_POPCNT_AT_RUN_TIME)
+// The same sum by the processor's count, for code built for it.
+class ProcessorTally {
+    int sum = 0;
+
+   public:
+    __attribute__((always_inline)) void add(Bitboard x) { sum += processorBitCount(x); }
+    __attribute__((always_inline)) void add(Bitboard x, Bitboard y) {
+        sum += processorBitCount(x) + processorBitCount(y);
+    }
+    __attribute__((always_inline)) void addEachMasked(Bitboard squares, const Bitboard (&sets)[64],
+                                                      Bitboard mask) {
+        forEachSquare(squares, [&](int s) { sum += processorBitCount(sets[s] & mask); });
+    }
+    int total() const { return sum; }
+};
+#endif
+
 // The number of legal moves of a side to move that is not in check (the
 // moves of movesNotInCheck), counted by sets and not move by move: pins are
 // found once from the enemy's sliders on the king's lines, instead of a test
@@ -525,6 +543,7 @@ class BitTally {
 // times.
 // Its one caller is the hot end of perft: kept inline there, where GCC's
 // size limits would otherwise make it a call.
+template <typename Tally>
 __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, int king) {
     const bool white = pos.onMove == 0;
     const Bitboard enemyUnion = white ? bAttacks : wAttacks;
@@ -545,7 +564,7 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
     const Bitboard pawnReach = white
                                    ? ((enemyPawns & ~A_FILE) << 7) | ((enemyPawns & ~H_FILE) << 9)
                                    : ((enemyPawns & ~A_FILE) >> 9) | ((enemyPawns & ~H_FILE) >> 7);
-    BitTally moves;
+    Tally moves;
     moves.add(pieceAttacks[king] & ~own & ~enemyUnion & ~pawnReach);
     int count = 0;
 
@@ -603,9 +622,8 @@ __attribute__((always_inline)) inline int countNotInCheck(const Position& pos, i
     return count + moves.total();
 }
 
-}  // namespace
-
-int countLegalMoves(const Position& pos, Move* list) {
+template <typename Tally>
+__attribute__((always_inline)) inline int countLegal(const Position& pos, Move* list) {
     const bool white = pos.onMove == 0;
     const int king = white ? pos.wKingSquare : pos.bKingSquare;
     if (king == NO_KING || mayFillTheList(pos)) {
@@ -623,7 +641,29 @@ int countLegalMoves(const Position& pos, Move* list) {
         legalMoves<false>(pos, list, king);
         return -1;
     }
-    return countNotInCheck(pos, king);
+    return countNotInCheck<Tally>(pos, king);
+}
+
+#if defined(SKARVEL_POPCNT_AT_RUN_TIME)
+// Perft's leaves counted with the processor's own count, where it has one.
+__attribute__((target("popcnt"))) int countLegalByProcessor(const Position& pos, Move* list) {
+    return countLegal<ProcessorTally>(pos, list);
+}
+#endif
+
+}  // namespace
+
+#if defined(SKARVEL_POPCNT_AT_RUN_TIME)
+bool leavesCountedByProcessor = processorCounts();
+#else
+bool leavesCountedByProcessor = false;
+#endif
+
+int countLegalMoves(const Position& pos, Move* list) {
+#if defined(SKARVEL_POPCNT_AT_RUN_TIME)
+    if (leavesCountedByProcessor) return countLegalByProcessor(pos, list);
+#endif
+    return countLegal<BitTally>(pos, list);
 }
 
 int genLegalCaptures(const Position& pos, Move* list) {

@@ -34,6 +34,9 @@ int genLegalMoves(const Position& pos, Move* list);
 // reach, and a list that cannot fill); otherwise -1, with genLegalMoves' list
 // in list. inCheck and mgnodes as genLegalMoves leaves them.
 int countLegalMoves(const Position& pos, Move* list);
+// Whether countLegalMoves sums with the processor's population count: set
+// where the processor has one (tests clear it to try the portable sum).
+extern bool leavesCountedByProcessor;
 // The captures among genLegalMoves' list, in its order, built on the attack
 // maps already computed for pos (by the evaluation, say); inCheck is left alone.
 int genLegalCaptures(const Position& pos, Move* list);

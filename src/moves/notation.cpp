@@ -109,7 +109,7 @@ int parseUserMove(const char* text) {
             break;
     }
     if (i >= 249) {
-        printf("Error: Move not found\n");
+        logPrintf(LOG_CONSOLE, "Error: Move not found\n");
         return 0;
     }
 

@@ -38,6 +38,9 @@ void countLeaves(int depth) {
         ++nodes;
         return;
     }
+    // A count of many minutes stops at a termination request; the test is
+    // made only where a few hundred leaves or more hang below the node.
+    if (depth >= 3 && terminationRequested) return;
     Move list[MOVE_LIST_SIZE];
     if (Bulk && depth == 1) {
         // Most positions are counted straight from the generator.
@@ -96,7 +99,11 @@ uint64_t perftCommand(unsigned depth) {
     startTime = readClock();
     perft(int(depth));
     const double seconds = readClock() - startTime;
-    if (seconds > 0.01)
+    if (terminationRequested) {
+        // A part of the tree is no count to compare with anything.
+        printf("# perft %d stopped by a termination request after %" PRIu64 " nodes\n", int(depth),
+               nodes);
+    } else if (seconds > 0.01)
         printf("perft %d: %" PRIu64 " nodes   %lf seconds  %d kNPS\n", int(depth), nodes, seconds,
                int(double(nodes) * 0.001 / seconds));
     else
@@ -109,13 +116,17 @@ void divide(unsigned depth) {
     uint64_t sum = 0;
     Move list[MOVE_LIST_SIZE];
     genPseudoMoves(mainBoard, list);
-    for (int i = 0; list[i]; ++i) {
+    for (int i = 0; list[i] && !terminationRequested; ++i) {
         const bool white = mainBoard.onMove == 0;
         const Move generated = list[i];
         if (!makeMove(mainBoard, list[i])) continue;  // a refused king capture
         if (!kingInCheck(mainBoard, white)) {
             nodes = 0;
             perft(int(depth) - 1);
+            if (terminationRequested) {
+                unmakeMove(mainBoard, list[i]);
+                break;
+            }
             char text[6];
             moveToText(text, generated);
             printf("move %d  (%c)%s(%c): %" PRIu64 "\n", i, letterOf(movePiece(generated)), text,
@@ -123,6 +134,11 @@ void divide(unsigned depth) {
             sum += nodes;
         }
         unmakeMove(mainBoard, list[i]);
+    }
+    if (terminationRequested) {
+        // The move under count when the request came is not shown.
+        printf("# divide %d stopped by a termination request\n", int(depth));
+        return;
     }
     printf("perft %d: %" PRIu64 " nodes   %lf seconds\n", int(depth), sum, readClock() - startTime);
 }

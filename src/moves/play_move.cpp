@@ -10,11 +10,12 @@ bool roomForGameMove(int textLength) {
     // The history has room for the game's plies plus a search's below them;
     // the game record for the text of every move played and its terminator.
     if (mainBoard.gamePly >= MAX_GAME_PLY) {
-        printf("Error: game too long, no more than %d plies are kept\n", MAX_GAME_PLY);
+        logPrintf(LOG_CONSOLE, "Error: game too long, no more than %d plies are kept\n",
+                  MAX_GAME_PLY);
         return false;
     }
     if (strlen(gameRecord) + size_t(textLength) >= sizeof gameRecord) {
-        printf("Error: game too long, the record of its moves is full\n");
+        logPrintf(LOG_CONSOLE, "Error: game too long, the record of its moves is full\n");
         return false;
     }
     return true;

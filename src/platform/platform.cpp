@@ -2,6 +2,7 @@
 // the pause, the secure random source, clocks and signals.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -33,9 +34,12 @@ bool droppingLine = false;
 // Overlong lines are handed out in pieces instead of being refused.
 bool longLinesInPieces = false;
 
-// SIGTERM is blocked except while the engine waits in ppoll, so a request
-// that arrives just before a blocking wait still interrupts it.
+// A termination request is noted whenever it comes, so that a long count or
+// tool run can see it; only around the input wait is SIGTERM blocked, and
+// ppoll unblocks it again atomically, so a request that arrives just before
+// a blocking wait still interrupts it.
 bool signalsInstalled = false;
+sigset_t terminationOnly;
 sigset_t waitMask;
 
 int heldBytes() {
@@ -67,7 +71,7 @@ bool lineHeld() {
 
 // Waits for the descriptor (timeoutMs -1: no limit); true when it is readable
 // or at its end. A termination request ends the input.
-bool waitReadable(int timeoutMs) {
+bool waitReadableBlocked(int timeoutMs) {
     for (;;) {
         if (terminationRequested) {
             endOfInput = true;
@@ -86,6 +90,15 @@ bool waitReadable(int timeoutMs) {
         endOfInput = readFailed = true;
         return false;
     }
+}
+
+bool waitReadable(int timeoutMs) {
+    if (!signalsInstalled) return waitReadableBlocked(timeoutMs);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &terminationOnly, &previous);
+    const bool readable = waitReadableBlocked(timeoutMs);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return readable;
 }
 
 // One read() into the free part of the buffer; call only when the descriptor
@@ -170,16 +183,72 @@ int inputBytesWaiting() {
     return 0;
 }
 
-FILE* openInputFile(const char* name) {
-    FILE* file = fopen(name, "rb");
-    if (!file) return nullptr;
+namespace {
+
+constexpr const char* NOT_REGULAR = "not a regular file";
+
+// Opens with O_NONBLOCK, so that a named pipe without a writer or reader
+// never holds the engine at its open, then asks the open file what it is.
+int openWithoutWaiting(const char* name, int flags, const char** why) {
+    const int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *why = strerror(errno);
+        return -1;
+    }
     struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        fclose(file);
-        errno = EISDIR;
-        return nullptr;
+    if (fstat(fd, &info) != 0) {
+        *why = strerror(errno);
+        close(fd);
+        return -1;
+    }
+    const bool reads = (flags & O_ACCMODE) == O_RDONLY;
+    // A reader must find a regular file: a pipe or a device may never end and
+    // has no offsets. A writer may also write a device (a full disk to try a
+    // run on, a bin for its output), never a pipe that waits for a reader.
+    const char* refused = S_ISDIR(info.st_mode)                              ? strerror(EISDIR)
+                          : reads && !S_ISREG(info.st_mode)                  ? NOT_REGULAR
+                          : S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? NOT_REGULAR
+                                                                             : nullptr;
+    if (refused) {
+        *why = refused;
+        close(fd);
+        return -1;
+    }
+    // From here on reads and writes wait as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE* streamOf(int fd, const char* mode, const char** why) {
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (!file) {
+        *why = strerror(errno);
+        close(fd);
     }
     return file;
+}
+
+}  // namespace
+
+FILE* openInputFile(const char* name, const char** why) {
+    // Nothing named by a directory, a pipe or a device is opened for its
+    // bytes: a pipe would hold the engine before the first of them.
+    struct stat info;
+    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+        *why = S_ISDIR(info.st_mode) ? strerror(EISDIR) : NOT_REGULAR;
+        return nullptr;
+    }
+    return streamOf(openWithoutWaiting(name, O_RDONLY, why), "rb", why);
+}
+
+FILE* createOutputFile(const char* name, const char** why) {
+    struct stat info;
+    if (stat(name, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        *why = NOT_REGULAR;
+        return nullptr;
+    }
+    return streamOf(openWithoutWaiting(name, O_WRONLY | O_CREAT | O_TRUNC, why), "w", why);
 }
 
 bool isDirectory(const char* name) {
@@ -216,40 +285,6 @@ bool inputEndReached() {
 
 bool inputReadFailed() {
     return readFailed;
-}
-
-namespace {
-
-void (*stdoutSink)(const char*, size_t) = nullptr;
-
-ssize_t writeToSink(void*, const char* text, size_t length) {
-    if (stdoutSink) stdoutSink(text, length);
-    return ssize_t(length);
-}
-
-}  // namespace
-
-FILE* divertStandardOutput(void (*sink)(const char* text, size_t length)) {
-    fflush(stdout);
-    const int fd = dup(STDOUT_FILENO);
-    if (fd < 0) return nullptr;
-    FILE* real = fdopen(fd, "w");
-    if (!real) {
-        close(fd);
-        return nullptr;
-    }
-    cookie_io_functions_t io{};
-    io.write = writeToSink;
-    FILE* diverted = fopencookie(nullptr, "w", io);
-    if (!diverted) {
-        fclose(real);
-        return nullptr;
-    }
-    setvbuf(diverted, nullptr, _IONBF, 0);
-    stdoutSink = sink;
-    // The C library lets its standard streams be set like any other variable.
-    stdout = diverted;
-    return real;
 }
 
 void sleepMilliseconds(int ms) {
@@ -363,19 +398,23 @@ void installSignalHandlers() {
     // xboard interrupts engines before time and result lines; an engine that
     // does not declare otherwise must simply carry on.
     signal(SIGINT, SIG_IGN);
-    // A GUI that closes the engine sends SIGTERM right after quit: only note it,
-    // so the orderly shutdown still closes the log.
+    // A GUI that closes the engine sends SIGTERM right after quit, a user or a
+    // script sends it to stop a long run: only note it, so the orderly
+    // shutdown still writes out what the run has and closes the log. Writes
+    // to a pipe that the signal interrupts go on where they were.
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = onTerminate;
+    sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
-    // Keep SIGTERM blocked outside the input waits: the waits unblock it
-    // atomically, so a request is never missed just before a blocking read.
-    sigset_t term;
-    sigemptyset(&term);
-    sigaddset(&term, SIGTERM);
-    sigprocmask(SIG_BLOCK, &term, &waitMask);
+    // The input wait blocks SIGTERM while it tests for an earlier request and
+    // lets ppoll unblock it: a request is never missed just before a blocking
+    // read. Outside that wait it is never blocked, whatever the engine was
+    // started with.
+    sigemptyset(&terminationOnly);
+    sigaddset(&terminationOnly, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &terminationOnly, &waitMask);
     sigdelset(&waitMask, SIGTERM);
     signalsInstalled = true;
     // A GUI that went away must not kill the engine mid-write.

@@ -34,10 +34,15 @@ void handOutLongLinesInPieces();
 // still waiting for its end, and forever once the end has been reported.
 int inputBytesWaiting();
 
-// Opens a file to read its bytes. nullptr with errno set when it cannot be
-// opened, also for a directory (EISDIR): nothing is read from or written next
-// to a directory's name.
-FILE* openInputFile(const char* name);
+// Opens a regular file to read its bytes. nullptr when it cannot be opened,
+// with the reason in *why: also for a directory ("Is a directory"), a named
+// pipe or a device ("not a regular file"), which are refused before anything
+// waits on them.
+FILE* openInputFile(const char* name, const char** why);
+// Creates (or empties) a file to write; nullptr with the reason in *why when
+// it cannot be had. A named pipe is refused ("not a regular file") rather
+// than waited on; a device such as /dev/null is written as asked.
+FILE* createOutputFile(const char* name, const char** why);
 // True when the name is that of a directory.
 bool isDirectory(const char* name);
 // Size in bytes of an open regular file; -1 for anything else (a pipe, a
@@ -56,11 +61,6 @@ bool inputEndReached();
 
 // True when the end of the input came from a failed read.
 bool inputReadFailed();
-
-// From now on everything written to stdout goes to sink in its place; the
-// stream returned writes to the real standard output (nullptr, and nothing
-// changed, when it cannot be had).
-FILE* divertStandardOutput(void (*sink)(const char* text, size_t length));
 
 void sleepMilliseconds(int ms);
 
@@ -91,5 +91,6 @@ void pacificTimeStamp(char* text26, unsigned short* millis);
 
 // Signals a GUI may send: SIGINT is ignored, SIGTERM asks for an orderly exit.
 void installSignalHandlers();
-// SIGTERM is blocked except during the input waits, which it interrupts.
+// Set by SIGTERM whenever it arrives; it also ends the input waits, after
+// which the input reads as ended. Long counts and tool runs test it to stop.
 extern volatile sig_atomic_t terminationRequested;

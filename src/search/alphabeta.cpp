@@ -144,20 +144,6 @@ inline void placeBest(Move* list, int* score, int i, int n) {
     score[i] = heldScore;
 }
 
-void reportRootImprovement(int score, const PvLine& line) {
-    const double elapsed = elapsedSince(startTime);
-    if (postMode || thinkMode == THINK_ANALYZE) {
-        if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
-        printThinking(rootDepth / PLY, score, elapsed, nodes, line);
-    }
-    if (endSearch < STOP_NOW && elapsed <= comptime) {
-        rootReport.line = line;
-        rootReport.elapsed = elapsed;
-        rootReport.nodes = nodes;
-        rootReport.depth = rootDepth / PLY;
-    }
-}
-
 }  // namespace
 
 void countHistoryKeys(const Position& pos) {
@@ -322,7 +308,8 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         unmakeMove(pos, m);
         --keysInSlot[madeSlot];
         if (pos.hashkey != key) {
-            printf("Hashing problem: was %" PRIX64 " now %" PRIX64 "\n", key, pos.hashkey);
+            logPrintf(LOG_CONSOLE, "Hashing problem: was %" PRIX64 " now %" PRIX64 "\n", key,
+                      pos.hashkey);
             displayBoard(pos, 0);
             displayBoard(pos, 0);
             printMove(LOG_CONSOLE_AND_FILE, m);
@@ -332,17 +319,23 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
             traceSearchError('T', depth, pos, m);
             return 0;
         }
+        // A search stopped inside this move's subtree brings back no value,
+        // only the edge of a window: taken as a score it would fail high or
+        // low here and leave a bound in the table that nothing proved (with a
+        // window open to the edge of the score range, a mate).
+        if (endSearch == STOP_NOW) return alpha;
 
         if (value >= beta) {
             if (root) {
-                printf("fail-high: %d>=%d ", value, beta);
+                logPrintf(LOG_CONSOLE, "fail-high: %d>=%d ", value, beta);
                 printMove(LOG_CONSOLE, m);
-                printf("\n");
+                logPrintf(LOG_CONSOLE, "\n");
                 if (endSearch < STOP_NOW) bestRoot = movenum;
             }
             storeEntry(key, depth, BOUND_LOWER, beta, m);
             if (moveCaptured(m) && killerPly < KILLER_SLOTS) killers[killerPly] = m;
-            if (creditHistory(m, depth)) printf("History overflow: n=%d\n", int(uint32_t(nodes)));
+            if (creditHistory(m, depth))
+                logPrintf(LOG_CONSOLE, "History overflow: n=%d\n", int(uint32_t(nodes)));
             return beta;
         }
         if (value > alpha) {
@@ -361,17 +354,18 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         if ((endSearch == STOP_LIMIT_A || endSearch == STOP_LIMIT_B) && inSearch > 1 && root)
             return alpha;
         if (movenum > MAX_MOVES) {
-            printf("Error: more than 250 moves\n");
+            logPrintf(LOG_CONSOLE, "Error: more than 250 moves\n");
             return alpha;
         }
     }
 
     // Fixed diagnostic texts: GUIs and logs match them as they are; keep them byte for byte.
     if (best > 200 && depth == PLY && rootDepth == PLY) {
-        printf("in Spot J2; depth %d  alpha %d  beta %d  hashf %d  best %d:\n", depth, alpha, beta,
-               hashf, best);
-        printf("inSearch=%d endSearch=%d inPonder=%d\n", inSearch, endSearch, inPonder);
-        printf("ErrorJ: best=%d movenum=%d\n", best, movenum);
+        logPrintf(LOG_CONSOLE, "in Spot J2; depth %d  alpha %d  beta %d  hashf %d  best %d:\n",
+                  depth, alpha, beta, hashf, best);
+        logPrintf(LOG_CONSOLE, "inSearch=%d endSearch=%d inPonder=%d\n", inSearch, endSearch,
+                  inPonder);
+        logPrintf(LOG_CONSOLE, "ErrorJ: best=%d movenum=%d\n", best, movenum);
         displayBoard(pos, 1);
         listMoves(list);
     }
@@ -379,6 +373,6 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     if (killerPly < KILLER_SLOTS) killers[killerPly] = childLine.moves[0];
     // Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
     if (hashf == BOUND_EXACT && best < 200 && creditHistory(list[best], depth))
-        printf("hist2 overflow n=%d\n", int(uint32_t(nodes)));
+        logPrintf(LOG_CONSOLE, "hist2 overflow n=%d\n", int(uint32_t(nodes)));
     return alpha;
 }

@@ -11,8 +11,6 @@
 double limitA = 10, limitB = 10, limitC = 10;
 int assumedNps = 300000;
 int pollnodes = 0x7ffff;
-bool untimedSearch = false;
-int pollNodesCap = 0;
 
 namespace {
 
@@ -33,9 +31,12 @@ int64_t maskBelow(double x) {
 
 }  // namespace
 
-void budgetTime(int mode) {
-    const double total = comptime;
-    const int moves = controlMoves;
+void budgetTime(const SearchRequest& request) {
+    const int mode = request.mode;
+    const double perMove = request.clock.perMove;
+    const int added = request.clock.increment;
+    const double total = request.clock.remaining;
+    const int moves = request.clock.controlMoves;
     if (moves >= 1) {
         int played = (mainBoard.gamePly / 2) % moves;
         int left = moves - played;
@@ -52,8 +53,8 @@ void budgetTime(int mode) {
             limitC /= 2;
         }
     } else {
-        double cap = increment != 0 ? 0.7 * total : 0.2 * total;
-        double share = total / 35 + increment;
+        double cap = added != 0 ? 0.7 * total : 0.2 * total;
+        double share = total / 35 + added;
         limitA = 0.5 * share;
         limitB = 0.9 * share;
         if (limitB > cap) limitB = cap;
@@ -66,12 +67,12 @@ void budgetTime(int mode) {
     // says. A GUI counts the move's way to it on the engine's clock and calls
     // the flag the moment that runs out: a tenth is kept in reserve (at least
     // 0.1 s, at most a second, and never more than half the time).
-    if (secondsPerMove > 0 && mode != THINK_ANALYSE) {
-        double reserve = std::min(std::max(0.1 * secondsPerMove, 0.1), 1.0);
-        reserve = std::min(reserve, 0.5 * secondsPerMove);
-        limitA = limitB = limitC = secondsPerMove - reserve;
+    if (perMove > 0 && mode != THINK_RECORD) {
+        double reserve = std::min(std::max(0.1 * perMove, 0.1), 1.0);
+        reserve = std::min(reserve, 0.5 * perMove);
+        limitA = limitB = limitC = perMove - reserve;
     }
-    if (untimedSearch && mode != THINK_ANALYSE) limitA = limitB = limitC = UNTIMED_LIMIT;
+    if (!request.clock.timed && mode != THINK_RECORD) limitA = limitB = limitC = UNTIMED_LIMIT;
 
     // At least twelve polls before limit B and one per four seconds of search,
     // both at the assumed speed.
@@ -80,17 +81,17 @@ void budgetTime(int mode) {
     int64_t perFourSeconds = maskBelow(4.0 * assumedNps);
     if (perFourSeconds < 0) perFourSeconds = 1023;
     pollnodes = int(perB < perFourSeconds ? perB : perFourSeconds);
-    if (pollNodesCap > 0 && pollnodes > pollNodesCap) pollnodes = pollNodesCap;
+    if (request.pollCap > 0 && pollnodes > request.pollCap) pollnodes = request.pollCap;
 
     if (mode == THINK_PONDER) {
         // Pondering runs on the opponent's time: stop only on a command.
         limitA *= 10;
         limitB *= 10;
         limitC *= 10;
-    } else if (mode == THINK_ANALYSE) {
+    } else if (mode == THINK_RECORD) {
         limitA = limitB = total;
         limitC = 1.2 * total;
-    } else if (mode == THINK_ANALYZE) {
+    } else if (mode == THINK_ANALYSIS) {
         limitA = limitB = limitC = ANALYSIS_LIMIT;
         pollnodes = ANALYSIS_POLL_NODES;
     }
@@ -103,7 +104,6 @@ void calibrateSpeed() {
     limitA = limitB = limitC = 10;
     pollnodes = 524287;
     nodes = 0;
-    inSearch = 3;
     endSearch = SEARCH_RUNS;
     inPonder = 1;
     startTime = readClock();

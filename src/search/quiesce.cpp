@@ -78,7 +78,7 @@ int quiesceFrom(Position& pos, int depth, int alpha, int beta, int stand) {
         if (value >= beta) return beta;
         if (value > alpha) alpha = value;
         if (i + 1 > MAX_CAPTURES) {
-            printf("Error: more than 250 moves\n");
+            logPrintf(LOG_CONSOLE, "Error: more than 250 moves\n");
             return alpha;
         }
     }

@@ -1,6 +1,7 @@
-// Search: the driver with iterative deepening and the root, alpha-beta,
-// quiescence, the transposition/history/killer tables, the clock and time
-// budget, and the search's output lines.
+// Search: the request a front end makes and the result it gets back, the
+// driver with iterative deepening and the root, alpha-beta, quiescence, the
+// transposition/history/killer tables, the clock and time budget, and the
+// xboard thinking lines.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,10 @@ struct RootReport {
 };
 extern RootReport rootReport;  // the last root improvement, for the EPD runner
 extern int rootMoveNumber;     // index in rootMoves of the root move under search
-extern double searchSeconds;   // elapsed time of the last search, set by think as it ends
-// The move think expects next in the position whose key is hintKey: the
-// predicted reply after its own move, or the best move of an analysis.
+extern double searchSeconds;   // elapsed time of the last search, set as it ends
+// The move expected next in the position whose key is hintKey: the predicted
+// reply after the engine's own move, or the best move of an analysis; written
+// by the search (pondering, analysis) and by the xboard side's think.
 extern Move hintMove;
 extern uint64_t hintKey;
 // nodes^(1 / iteration) after the last iteration that ran to its end (0 when
@@ -69,52 +71,109 @@ inline constexpr BenchPosition benchPositions[] = {
 constexpr int BENCH_POSITIONS = int(sizeof benchPositions / sizeof benchPositions[0]);
 constexpr double BENCH_SECONDS = 1000.0;  // the time allowance of each bench search
 
-// ---- What a front end asks of the searches that follow (the UCI go) ----
-// The clock sets no limit: a command, the depth limit or the front end's own
-// node count ends the search (analysis, pondering, a search to a depth).
-extern bool untimedSearch;
-// 0, or the largest poll mask: a front end that must answer during a search
-// at once looks at its input at least this often.
-extern int pollNodesCap;
-// The root searches only these moves when there are any (a 0 word ends them).
-extern Move searchMovesOnly[256];
+// ---- A search: what a front end asks for, what it gets back ----
+// The time the search may use: the engine's clock and its control, as the
+// budget reads them.
+struct SearchClock {
+    double remaining = 0;  // seconds on the engine's clock
+    int controlMoves = 0;  // moves per control counted from the game's start, 0 = whole game
+    int increment = 0;     // whole seconds added per move
+    double perMove = 0;    // every move gets this long, 0 when the control applies
+    bool timed = true;     // false: no clock limit (a command, a depth or node limit ends it)
+};
 
-int think(int mode);  // a ThinkMode
+// Figures of a line at the root: a new best move, or an iteration's end.
+struct SearchProgress {
+    int depth;  // plies
+    int score;
+    double elapsed;
+    uint64_t nodes;
+    const PvLine& line;
+};
+
+// Where a search's progress goes: each front end writes it in its own protocol.
+class SearchReporter {
+   public:
+    virtual ~SearchReporter() = default;
+    // A root move has raised the score, or an iteration has ended with this line.
+    virtual void rootLine(const SearchProgress& progress) = 0;
+    // An iteration has ended (after its line).
+    virtual void iterationEnded(const SearchProgress&) {}
+};
+
+// The thinking lines of an xboard interface ("# " in front while pondering),
+// shown when posting is on or in analyze mode, and the kibitz lines.
+class ThinkingLines : public SearchReporter {
+   public:
+    void rootLine(const SearchProgress& progress) override;
+    void iterationEnded(const SearchProgress& progress) override;
+};
+extern ThinkingLines thinkingLines;
+
+// What a front end asks of one search.
+struct SearchRequest {
+    int mode = THINK_PLAY;   // a ThinkMode
+    int depthLimit = 0;      // 0 or the last iteration in plies
+    uint64_t nodeLimit = 0;  // 0 or the nodes after which the search stops
+    SearchClock clock;
+    // The root searches only these moves when there are any (a 0 word ends them).
+    const Move* searchMoves = nullptr;
+    // 0, or the largest poll mask: a front end that must answer during a search
+    // at once looks at its input at least this often.
+    int pollCap = 0;
+    // Asked for a move early in a game before the search (nullptr: no book); 0
+    // when the book has none.
+    Move (*bookMove)() = nullptr;
+    SearchReporter* reporter = &thinkingLines;
+};
+
+// What one search gives back; it has played nothing on the game.
+struct SearchResult {
+    Move best = 0;          // 0 when the root has no move (or the search was given up)
+    Move reply = 0;         // the move the line expects in reply, 0 when none
+    bool fromBook = false;  // best is the book's move; nothing was searched
+    int bestIndex = 0;      // best's place among the root moves
+    int rootMoveCount = 0;
+    int score = 0;
+    int depth = 0;  // the last iteration in plies
+    uint64_t nodes = 0;
+    double elapsed = 0;      // when the last iteration ended
+    bool mateFound = false;  // the search ended on a mate score
+    // The last line reported within the time, from the root, with its depth
+    // and score (the line is empty when none was).
+    PvLine line{};
+    int lineDepth = 0;
+    int lineScore = 0;
+};
+
+// The request as the game's own state gives it: the mode, the clock and its
+// control, the depth limit of sd (or of a tool run), the thinking lines.
+SearchRequest gameSearchRequest(int mode);
+SearchResult search(const SearchRequest& request);
 int iterate(int depth, Position& pos, PvLine& line);
 void predictMove(Position& pos);
 int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLine& line);
 int quiesce(Position& pos, int depth, int alpha, int beta);
 
 // Reads the input that waits while a search runs, every pollnodes + 1 nodes;
-// set by the shell's setStateDefaults (nullptr: the search reads no input).
+// set by the front end (nullptr: the search reads no input).
 extern void (*inputPollHook)();
-// Plays a book move on mainBoard and announces it (1), or finds none (0); asked
-// by think early in a game. Set by the shell's setStateDefaults (nullptr: no book).
-extern int (*bookMoveHook)();
 
 // ---- Tool runs (EPD suite, game-file conversion, book upgrade) ----
 // Called as a tool run begins: a "?" from before it does not end it.
 void beginToolRun();
+// Called as the run is over, however it ended.
+void endToolRun();
+// True from beginToolRun to endToolRun: the end of the input then waits for
+// the run, wherever it is read.
+bool toolRunUnderWay();
 // Called between two records of a tool run: carries out the input waiting
 // through inputPollHook, with the commands that need an idle engine held back
 // until the run is over as during a search, and says whether the run must
-// end: after an explicit quit or exit, or a "?". The end of the input does not
-// end the run: it is left for the main loop, which ends the engine once the
-// run is over.
+// end: after an explicit quit or exit, a "?" or a termination request
+// (SIGTERM). The end of the input does not end the run: it is left for the
+// main loop, which ends the engine once the run is over.
 bool toolRunInterrupted();
-
-// ---- Game start and end ----
-// A new game from the start position: the engine plays black on a full clock,
-// the tables and the move history are cleared.
-void newGame();
-// The result line of a game that is over (mate, stalemate, repetition,
-// resignation, fifty moves, insufficient material); 1 when it is over.
-int checkGameEnd(const Position& pos);
-// No mate is possible: the kings alone, or with one knight or bishop.
-bool insufficientMaterial(const Position& pos);
-// When the game on mainBoard is over: its result line, "Entering forcemode."
-// and force mode on; true then.
-bool stopAtGameEnd();
 
 // ---- Transposition, history and killer tables (defined by tables.cpp) ----
 // What a stored score says about the position's value.
@@ -123,15 +182,25 @@ enum TableBound : int {
     BOUND_UPPER = 1,  // no move reached alpha: the value is at most the score
     BOUND_LOWER = 2,  // a move reached beta: the value is at least the score
 };
+// An entry in 16 bytes, so that a bucket of four spans one or two cache
+// lines: the score and the move as they are, the position's key, bound and
+// depth packed in one word (tables.cpp).
 struct TTEntry {
-    uint64_t key;  // 0 marks an empty entry
-    int32_t depth;
-    int32_t hashf;  // a TableBound
+    uint64_t tag;
     int32_t score;
     Move move;
 };
 extern TTEntry* trantable;  // N + 8 entries
 extern int64_t ttEntries;   // N, the number of home slots
+// What an entry holds, unpacked; key 0 marks an empty entry.
+struct TableSlot {
+    uint64_t key;
+    int depth;
+    int hashf;  // a TableBound
+    int score;
+    Move move;
+};
+TableSlot readSlot(int64_t slot);  // slot < N + 8
 extern uint32_t history[64][64];
 extern Move killers[100];
 bool allocateTable(int64_t entries);  // false when the memory cannot be had
@@ -155,12 +224,11 @@ void ageHistory();
 // ---- Clock and time budget ----
 extern double limitA, limitB, limitC;
 extern int assumedNps;
-void budgetTime(int mode);
+void budgetTime(const SearchRequest& request);
 void calibrateSpeed();
 
 // ---- Output ----
 void printThinking(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line);
-// Called with every thinking line, also when it is not printed (nullptr: none).
-extern void (*thinkingHook)(int depth, int score, double elapsed, uint64_t nodeCount,
-                            const PvLine& line);
+// The log line of the move a search chose for the game on mainBoard.
+void logBestMove(const SearchResult& result);
 void printKibitz(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line);

@@ -9,12 +9,18 @@
 #include "game/game.h"
 #include "search/search.h"
 
-// Counts a move made by the search and looks at the input and the clock every
-// pollnodes + 1 moves.
+// Looks at the input (which also holds the clock) and at the node limit.
+void pollDuringSearch();
+
+// Counts a move made by the search and polls every pollnodes + 1 moves.
 inline void countNode() {
     ++nodes;
-    if ((nodes & uint64_t(uint32_t(pollnodes))) == 0 && inputPollHook) inputPollHook();
+    if ((nodes & uint64_t(uint32_t(pollnodes))) == 0) pollDuringSearch();
 }
+
+// A root move has raised the score: the front end's reporter shows its line,
+// and the line is kept for the result while the search still runs in time.
+void reportRootImprovement(int score, const PvLine& line);
 
 // floor((2^64 - 1) / ttEntries), set with the table: the home slot of a key is
 // found by a multiplication instead of a 64-bit division.
@@ -65,9 +71,9 @@ struct BucketAhead {
 // working the home slot out again. A new or freed table clears it.
 extern BucketAhead bucketAhead;
 
-// Asks the memory for the table bucket of a position about to be probed: every
-// cache line of it, since its four entries start at any entry of the table and
-// reach into two or three lines.
+// Asks the memory for the table bucket of a position about to be probed: both
+// cache lines it may reach into, since its four entries start at any entry of
+// the table.
 inline BucketAhead prefetchEntry(uint64_t key) {
     if (!trantable) return {key, nullptr};
     TTEntry* bucket = trantable + homeSlot(key);
@@ -75,7 +81,6 @@ inline BucketAhead prefetchEntry(uint64_t key) {
 #if defined(__GNUC__)
     const char* first = reinterpret_cast<const char*>(bucket);
     __builtin_prefetch(first);
-    __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES / 2);
     __builtin_prefetch(first + sizeof(TTEntry) * BUCKET_ENTRIES - 1);
 #endif
     return bucketAhead;

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "search/search_internal.h"
 
-static_assert(sizeof(TTEntry) == 24, "a table entry is 24 bytes in both builds");
+static_assert(sizeof(TTEntry) == 16, "a table entry is 16 bytes in both builds");
 
 TTEntry* trantable = nullptr;
 int64_t ttEntries = 0;
@@ -25,16 +25,62 @@ constexpr int64_t SPARE_ENTRIES = 8;
 constexpr int REPLACE_DEPTH_BOUND = 500;
 constexpr uint32_t HISTORY_LIMIT = 4222333;
 
+// The tag of an entry: bit 0 says whether the key is other than 0 (an entry
+// of key 0 is taken for empty, and an empty entry is all zeros), bits 1-2 hold
+// the entry's place in the bucket of its key's home slot, bits 3-4 the bound,
+// bits 5-20 the depth, and the bits from 21 up are the key's own. Its low 21
+// bits follow from the home slot where there are at least 2^21 home slots:
+// keys that share their high bits lie less than 2^21 apart, so no two of them
+// share a home slot. A smaller table keeps them beside the entries.
+constexpr uint64_t TAG_KEYED = 1;
+constexpr int TAG_PLACE_SHIFT = 1;
+constexpr int TAG_BOUND_SHIFT = 3;
+constexpr int TAG_DEPTH_SHIFT = 5;
+constexpr int KEY_LOW_BITS = 21;
+constexpr uint64_t KEY_LOW_MASK = (uint64_t(1) << KEY_LOW_BITS) - 1;
+// The tag bits that tell keys apart: all but the bound and the depth.
+constexpr uint64_t TAG_KEY_BITS =
+    ~((uint64_t(0xFFFF) << TAG_DEPTH_SHIFT) | (3u << TAG_BOUND_SHIFT));
+
+// The low bits of each entry's key (entry for entry) in a table of fewer than
+// 2^21 home slots; nullptr in larger tables.
+uint32_t* keyLows = nullptr;
+
 // Whether anything was stored since the table was had or last cleared: a
 // table with nothing stored is all zeros and needs no clearing, and its pages
 // are not touched before the search needs them.
 bool tableWritten = false;
 
-inline TTEntry* bucketOf(uint64_t key) {
+// A key as sought in a bucket: the tag bits of its entry at the bucket's first
+// place (each further place adds placeStep) and the low bits of the key.
+struct Sought {
+    TTEntry* bucket;
+    uint64_t tag;
+    uint64_t placeStep;
+    uint32_t low;
+};
+
+inline Sought soughtKey(uint64_t key) {
+    TTEntry* bucket = bucketAhead.bucket && bucketAhead.key == key ? bucketAhead.bucket
+                                                                   : trantable + homeSlot(key);
     // A bucket starts at a home slot and may reach into the spare entries.
-    assert(int64_t(homeSlot(key)) + BUCKET_ENTRIES <= ttEntries + SPARE_ENTRIES);
-    if (bucketAhead.bucket && bucketAhead.key == key) return bucketAhead.bucket;
-    return trantable + homeSlot(key);
+    assert(bucket + BUCKET_ENTRIES <= trantable + ttEntries + SPARE_ENTRIES);
+    if (key == 0) return {bucket, 0, 0, 0};
+    return {bucket, (key & ~KEY_LOW_MASK) | TAG_KEYED, uint64_t(1) << TAG_PLACE_SHIFT,
+            uint32_t(key & KEY_LOW_MASK)};
+}
+
+// Whether the entry at place i of the bucket holds the sought key.
+inline bool holds(const Sought& sought, int i) {
+    if ((sought.bucket[i].tag & TAG_KEY_BITS) != sought.tag + uint64_t(i) * sought.placeStep)
+        return false;
+    // A small table tells keys apart by their low bits too.
+    return !keyLows || !(sought.tag & TAG_KEYED) ||
+           keyLows[sought.bucket + i - trantable] == sought.low;
+}
+
+inline int tagDepth(uint64_t tag) {
+    return int16_t(uint16_t(tag >> TAG_DEPTH_SHIFT));
 }
 
 // A mate score moved by a distance in tenths of a ply. The window's own
@@ -61,8 +107,17 @@ bool resizeTable(int64_t entries) {
     // The new block is had before the old one goes, so a refusal keeps the old.
     auto* table = static_cast<TTEntry*>(allocateLargeBlock(size_t(count) * sizeof(TTEntry)));
     if (!table) return false;
+    uint32_t* lows = nullptr;
+    if (entries < (int64_t(1) << KEY_LOW_BITS)) {
+        lows = static_cast<uint32_t*>(calloc(size_t(count), sizeof(uint32_t)));
+        if (!lows) {
+            freeLargeBlock(table, size_t(count) * sizeof(TTEntry));
+            return false;
+        }
+    }
     freeTable();
     trantable = table;
+    keyLows = lows;
     ttEntries = entries;
     tableWritten = false;
     bucketAhead.bucket = nullptr;
@@ -72,27 +127,50 @@ bool resizeTable(int64_t entries) {
 
 void freeTable() {
     freeLargeBlock(trantable, size_t(ttEntries + SPARE_ENTRIES) * sizeof(TTEntry));
+    free(keyLows);
     trantable = nullptr;
+    keyLows = nullptr;
     ttEntries = 0;
     bucketAhead.bucket = nullptr;
 }
 
 void clearTables() {
-    if (trantable && tableWritten)
+    if (trantable && tableWritten) {
         memset(trantable, 0, size_t(ttEntries + SPARE_ENTRIES) * sizeof(TTEntry));
+        if (keyLows) memset(keyLows, 0, size_t(ttEntries + SPARE_ENTRIES) * sizeof(uint32_t));
+    }
     tableWritten = false;
     memset(history, 0, sizeof history);
     memset(killers, 0, sizeof killers);
 }
 
+TableSlot readSlot(int64_t slot) {
+    assert(trantable && slot >= 0 && slot < ttEntries + SPARE_ENTRIES);
+    const TTEntry& entry = trantable[slot];
+    const uint64_t tag = entry.tag;
+    uint64_t key = 0;
+    if (tag & TAG_KEYED) {
+        key = tag & ~KEY_LOW_MASK;
+        if (keyLows) {
+            key |= keyLows[slot];
+        } else {
+            // The one key of these high bits whose home slot is this one.
+            const uint64_t home = uint64_t(slot - int64_t((tag >> TAG_PLACE_SHIFT) & 3));
+            const uint64_t n = uint64_t(ttEntries);
+            key += (home + n - key % n) % n;
+        }
+    }
+    return {key, tagDepth(tag), int((tag >> TAG_BOUND_SHIFT) & 3), entry.score, entry.move};
+}
+
 ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
     ProbeResult result{false, 0, false, 0};
     if (!trantable) return result;
-    const TTEntry* bucket = bucketOf(key);
+    const Sought sought = soughtKey(key);
     const TTEntry* entry = nullptr;
     for (int i = 0; i < BUCKET_ENTRIES; ++i) {
-        if (bucket[i].key == key) {
-            entry = &bucket[i];
+        if (holds(sought, i)) {
+            entry = &sought.bucket[i];
             break;
         }
     }
@@ -101,19 +179,24 @@ ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
     result.hashMove = entry->move;
 
     // A mate score was stored as its distance from the node; convert it back to
-    // the distance from this root. It is good at any remaining depth.
+    // the distance from this root. A mate no farther from the node than the
+    // depth left to search is one this search could prove itself, so it is
+    // good at any remaining depth; a longer one, proved through entries of
+    // earlier searches, needs the depth of an ordinary score: taken at any
+    // depth, such mates add up search after search to mates that no
+    // iteration reaches, and would cut every deeper search short.
     int score = entry->score;
     int depthNeeded = depth;
     if (score > MATE_BOUND) {
+        if (MATE_SCORE - score <= depth) depthNeeded = 0;
         score = shiftedScore(score, -(rootDepth - depth));
-        depthNeeded = 0;
     } else if (score < -MATE_BOUND) {
+        if (MATE_SCORE + score <= depth) depthNeeded = 0;
         score = shiftedScore(score, rootDepth - depth);
-        depthNeeded = 0;
     }
-    if (entry->depth < depthNeeded) return result;
+    if (tagDepth(entry->tag) < depthNeeded) return result;
 
-    switch (entry->hashf) {
+    switch (int((entry->tag >> TAG_BOUND_SHIFT) & 3)) {
         case BOUND_EXACT:
             result.cutoff = true;
             result.value = score;
@@ -138,24 +221,27 @@ ProbeResult probeTable(uint64_t key, int depth, int alpha, int beta) {
 
 void storeEntry(uint64_t key, int depth, int hashf, int score, Move move) {
     if (!trantable) return;
+    // The tag holds the depth in 16 bits and the bound in 2.
+    assert(depth >= INT16_MIN && depth <= INT16_MAX && hashf >= 0 && hashf <= 3);
     tableWritten = true;
-    TTEntry* bucket = bucketOf(key);
-    TTEntry* slot = nullptr;
+    const Sought sought = soughtKey(key);
+    int place = -1;
     for (int i = 0; i < BUCKET_ENTRIES; ++i) {
-        if (bucket[i].key == 0 || bucket[i].key == key) {
-            slot = &bucket[i];
+        if (!(sought.bucket[i].tag & TAG_KEYED) || holds(sought, i)) {
+            place = i;
             break;
         }
     }
-    if (!slot) {
+    if (place < 0) {
         // All four hold other positions: replace the shallowest, the earliest of
         // equal depths; entries of depth 500 or more only as a last resort.
-        slot = &bucket[0];
+        place = 0;
         int bound = REPLACE_DEPTH_BOUND;
         for (int i = 0; i < BUCKET_ENTRIES; ++i) {
-            if (bucket[i].depth < bound) {
-                bound = bucket[i].depth;
-                slot = &bucket[i];
+            const int d = tagDepth(sought.bucket[i].tag);
+            if (d < bound) {
+                bound = d;
+                place = i;
             }
         }
     }
@@ -163,11 +249,13 @@ void storeEntry(uint64_t key, int depth, int hashf, int score, Move move) {
         score = shiftedScore(score, rootDepth - depth);
     else if (score < -MATE_BOUND)
         score = shiftedScore(score, -(rootDepth - depth));
-    slot->key = key;
-    slot->move = move;
-    slot->hashf = hashf;
-    slot->depth = depth;
-    slot->score = score;
+    TTEntry& slot = sought.bucket[place];
+    slot.tag = (sought.tag + uint64_t(place) * sought.placeStep) |
+               (uint64_t(uint16_t(depth)) << TAG_DEPTH_SHIFT) |
+               (uint64_t(hashf) << TAG_BOUND_SHIFT);
+    slot.move = move;
+    slot.score = score;
+    if (keyLows) keyLows[&slot - trantable] = sought.low;
 }
 
 bool creditHistory(Move move, int depth) {

@@ -1,5 +1,6 @@
-// The search driver: iterative deepening with aspiration windows over the root
-// moves, and the three ways of thinking: play, ponder and analyse.
+// The search driver: a request in, iterative deepening with aspiration
+// windows over the root moves, a result out; the ways of thinking are play,
+// ponder, a tool run's record and analysis.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,14 +9,12 @@
 #include "search/search_internal.h"
 
 void (*inputPollHook)() = nullptr;
-int (*bookMoveHook)() = nullptr;
 int killerPly;
 Move rootMoves[255];
 int bestRoot;
 int bestScore;
 int lastScore;
 RootReport rootReport;
-Move searchMovesOnly[256];
 double effectiveBranching;
 int rootMoveNumber;
 double searchSeconds;
@@ -27,14 +26,19 @@ namespace {
 constexpr int ASPIRATION = 75;  // half width of the window around the last score
 constexpr int WIDEN = 20;       // the re-search bound reaches this far past the old one
 constexpr int MAX_ITERATIONS = 60;
-constexpr int BOOK_PLIES = 30;  // the book is asked only this early in a game
+constexpr int BOOK_PLIES = 30;           // the book is asked only this early in a game
+constexpr double UNTIMED_SECONDS = 1e9;  // the clock of a search without a time limit
 constexpr int ROOT_MOVES_CAPACITY = int(sizeof rootMoves / sizeof rootMoves[0]);
 
 PvLine rootLine;
+double searchClock = 0;                 // seconds on the clock of this search
+const Move* searchMovesOnly = nullptr;  // the request's, for the root of this search
+uint64_t nodeLimit = 0;                 // the request's, held at every poll
+SearchReporter* reporter = &thinkingLines;
 
 // Whether the front end's list of the only moves to search holds m.
 bool amongSearchMoves(Move m) {
-    for (const Move* only = searchMovesOnly; *only; ++only)
+    for (const Move* only = searchMovesOnly; only && *only; ++only)
         if (*only == m) return true;
     return false;
 }
@@ -44,7 +48,7 @@ bool amongSearchMoves(Move m) {
 int generateRootMoves(const Position& pos, bool onlyListed = false) {
     Move list[MOVE_LIST_SIZE];
     int n = genLegalMoves(pos, list);
-    if (onlyListed && searchMovesOnly[0]) {
+    if (onlyListed && searchMovesOnly && searchMovesOnly[0]) {
         int kept = 0;
         for (int i = 0; i < n; ++i)
             if (amongSearchMoves(list[i])) list[kept++] = list[i];
@@ -71,23 +75,15 @@ double branchingFactor(uint64_t nodeCount, int iteration) {
     return std::pow(double(nodeCount), 1.0 / iteration);
 }
 
-// Plays the chosen root move on the game board and announces it.
-void playMove(Move move, int score, double elapsed) {
-    const int32_t whiteScore = mainBoard.onMove == 1 ? -score : score;
-    char text[6];
-    moveToText(text, move);
-    // Only a set-up position in which a king can be taken lets the search
-    // choose a move that the board refuses; no game goes on from there.
-    if (!playGameMove(move)) {
-        printf("Entering forcemode.\n");
-        forceMode = 1;
-        return;
-    }
-    // The score goes with the move's record (a takeback restores the record
-    // as it was before the move).
-    moveHistory[mainBoard.gamePly - 1].score = whiteScore;
-    comptime -= elapsed;
-    printf("move %s\n", text);
+// Whether a score is a mate that this iteration's own tree can reach: its
+// distance from the root, in tenths of a ply like the depth, is no more than
+// the iteration's depth. A mate the table carries from an earlier search or
+// iteration may lie far beyond (the table gives mates at any depth), where
+// nothing proves that the moves leading there are the best; the deepening
+// goes on past it until a shorter mate comes within reach.
+bool mateWithinReach(int score) {
+    const int magnitude = std::abs(score);
+    return magnitude > MATE_BOUND && MATE_SCORE - magnitude <= rootDepth;
 }
 
 }  // namespace
@@ -128,25 +124,24 @@ int iterate(int depth, Position& pos, PvLine& line) {
     }
 
     if (endSearch == SEARCH_RUNS && inPonder == 0) {
-        if (!compareBoards(pos, mainBoard)) printf("Problem: Search has corrupted mainBoard\n");
+        if (!compareBoards(pos, mainBoard))
+            logPrintf(LOG_CONSOLE, "Problem: Search has corrupted mainBoard\n");
         if (searchError) {
             // Fixed diagnostic text: GUIs and logs match it as it is; keep it byte for byte.
-            printf("Search ErrorU back at root.\n");
+            logPrintf(LOG_CONSOLE, "Search ErrorU back at root.\n");
             displayBoard(pos, 0);
             displayBoard(pos, 1);
             char fen[256];
             writeFen(fen, pos);
-            printf("FEN: %s\n", fen);
+            logPrintf(LOG_CONSOLE, "FEN: %s\n", fen);
             inSearch = 0;
             return 0;
         }
     }
 
     // A search given up for a changed game shows nothing more of its moves.
-    if ((postMode || thinkMode == THINK_ANALYZE) && !searchAbandoned) {
-        if (inPonder == 1) logPrintf(LOG_CONSOLE, "# ");
-        printThinking(rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line);
-    }
+    if (!searchAbandoned)
+        reporter->rootLine({rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line});
     return lastScore;
 }
 
@@ -163,29 +158,56 @@ void predictMove(Position& pos) {
     inSearch = 0;
 }
 
-int think(int mode) {
+void pollDuringSearch() {
+    if (inputPollHook) inputPollHook();
+    if (nodeLimit && inSearch && nodes >= nodeLimit) endSearch = STOP_NOW;
+}
+
+void reportRootImprovement(int score, const PvLine& line) {
+    const double elapsed = elapsedSince(startTime);
+    reporter->rootLine({rootDepth / PLY, score, elapsed, nodes, line});
+    if (endSearch < STOP_NOW && elapsed <= searchClock) {
+        rootReport.line = line;
+        rootReport.elapsed = elapsed;
+        rootReport.nodes = nodes;
+        rootReport.depth = rootDepth / PLY;
+    }
+}
+
+SearchRequest gameSearchRequest(int mode) {
+    SearchRequest request;
+    request.mode = mode;
+    request.depthLimit = fixedDepth;
+    request.clock.remaining = comptime;
+    request.clock.controlMoves = controlMoves;
+    request.clock.increment = increment;
+    request.clock.perMove = secondsPerMove;
+    return request;
+}
+
+SearchResult search(const SearchRequest& request) {
+    const int mode = request.mode;
     struct ModeScope {
         explicit ModeScope(int m) { thinkMode = m; }
-        ~ModeScope() { thinkMode = -1; }
+        ~ModeScope() {
+            thinkMode = THINK_NONE;
+            reporter = &thinkingLines;
+            searchMovesOnly = nullptr;
+            nodeLimit = 0;
+        }
     } scope(mode);
+    reporter = request.reporter ? request.reporter : &thinkingLines;
+    searchMovesOnly = request.searchMoves;
+    nodeLimit = request.nodeLimit;
+    searchClock = request.clock.timed ? request.clock.remaining : UNTIMED_SECONDS;
     mgnodes = 0;
-    // An analysis claims nothing: a finished game is simply not searched.
-    if (mode != THINK_ANALYZE && stopAtGameEnd()) {
-        inSearch = 0;
-        return 0;
-    }
-    // The move to be found must fit the game: room is kept for the longest text.
-    if (mode == THINK_PLAY && !roomForGameMove(MAX_MOVE_TEXT)) {
-        printf("Entering forcemode.\n");
-        forceMode = 1;
-        inSearch = 0;
-        return 0;
-    }
+    SearchResult result;
     Position searchCopy = mainBoard;
     ageHistory();
     memset(killers, 0, sizeof killers);
     killerPly = 0;
     effectiveBranching = 0.0;
+    rootReport.line.count = 0;
 
     if (mode == THINK_PONDER) {
         predictMove(searchCopy);
@@ -196,21 +218,23 @@ int think(int mode) {
         }
         inPonder = 1;
         clearTables();
-    } else if (mode == THINK_PLAY) {
-        if (mainBoard.gamePly < BOOK_PLIES && bookMoveHook && bookMoveHook()) return 0;
+    } else if (mode == THINK_PLAY && request.bookMove && mainBoard.gamePly < BOOK_PLIES) {
+        if (const Move book = request.bookMove()) {
+            result.best = book;
+            result.fromBook = true;
+            return result;
+        }
     }
 
-    int limit = fixedDepth > 0 ? fixedDepth : MAX_ITERATIONS;
+    int limit = request.depthLimit > 0 ? request.depthLimit : MAX_ITERATIONS;
     const int n = generateRootMoves(searchCopy, true);
+    result.rootMoveCount = n;
     if (n == 1 && mode == THINK_PLAY) limit = 1;
-    if (n == 0) {
-        // Only a ponder search can meet a position without moves: the predicted
-        // reply may have ended the game.
-        if (mode == THINK_PONDER) ponderMode = 0;
-        limit = 0;
-    }
+    // Only a ponder search can meet a position without moves in a game: the
+    // predicted reply may have ended it.
+    if (n == 0) limit = 0;
 
-    budgetTime(mode);
+    budgetTime(request);
     startTime = readClock();
     endSearch = SEARCH_RUNS;
     searchAbandoned = 0;
@@ -223,40 +247,37 @@ int think(int mode) {
         inSearch = i;
         score = iterate(i, searchCopy, rootLine);
         elapsed = elapsedSince(startTime);
-        if (inPonder == 0 && mode != THINK_ANALYZE && kibitzMode && elapsed > 10 &&
-            !searchAbandoned)
-            printKibitz(rootDepth / PLY, score, elapsed, nodes, rootLine);
+        if (!searchAbandoned)
+            reporter->iterationEnded({rootDepth / PLY, score, elapsed, nodes, rootLine});
         if (endSearch != SEARCH_RUNS) {
             logPrintf(LOG_CONSOLE_AND_FILE, "# Endsearch=%d\n", endSearch);
             break;
         }
         effectiveBranching = branchingFactor(nodes, i);
-        if (std::abs(score) > MATE_BOUND) {
-            if (mode == THINK_PONDER) ponderMode = 0;
+        if (mateWithinReach(score)) {
+            result.mateFound = true;
             break;
         }
         moveRootToFront(bestRoot);
     }
 
     // A search given up because the game changed under it (the user's move
-    // or a new position arrived) plays and announces nothing.
-    if (mode == THINK_PLAY && n > 0 && !searchAbandoned) {
-        if (ponderMode != 0) ponderMode = 2;
-        const Move best = rootMoves[bestRoot];
-        char text[6];
-        moveToText(text, best);
-        logPrintf(LOG_CONSOLE_AND_FILE,
-                  "Best move %d is: %s (%d) %d to %d, score=%d  elapsed=%lf\n",
-                  mainBoard.gamePly / 2 + 1, text, bestRoot, moveFrom(best), moveTo(best), score,
-                  elapsed);
-        if (forceMode == 0) playMove(best, score, elapsed);
-        // The reply the line expects is the hint for the opponent.
-        if (forceMode == 0 && rootLine.count >= 2 && sameMove(rootLine.moves[0], best)) {
-            hintMove = rootLine.moves[1];
-            hintKey = mainBoard.hashkey;
-        }
+    // or a new position arrived) gives no move.
+    if (n > 0 && !(mode == THINK_PLAY && searchAbandoned)) {
+        result.best = rootMoves[bestRoot];
+        result.bestIndex = bestRoot;
+        // The reply the line expects.
+        if (rootLine.count >= 2 && sameMove(rootLine.moves[0], result.best))
+            result.reply = rootLine.moves[1];
     }
-    if (mode == THINK_ANALYZE && n > 0) {
+    result.score = score;
+    result.depth = rootDepth / PLY;
+    result.nodes = nodes;
+    result.elapsed = elapsed;
+    result.line = rootReport.line;
+    result.lineDepth = rootReport.depth;
+    result.lineScore = bestScore;
+    if (mode == THINK_ANALYSIS && n > 0) {
         hintMove = rootMoves[bestRoot];
         hintKey = mainBoard.hashkey;
     }
@@ -266,6 +287,5 @@ int think(int mode) {
     endSearch = SEARCH_RUNS;
     inPonder = 0;
     searchAbandoned = 0;
-    if (mode == THINK_PONDER && ponderMode != 0) ponderMode = 1;
-    return score;
+    return result;
 }

@@ -5,8 +5,21 @@
 #include "platform/platform.h"
 #include "search/search.h"
 
+namespace {
+int toolRunsUnderWay = 0;
+}  // namespace
+
 void beginToolRun() {
     interruptRequested = 0;
+    ++toolRunsUnderWay;
+}
+
+void endToolRun() {
+    if (toolRunsUnderWay > 0) --toolRunsUnderWay;
+}
+
+bool toolRunUnderWay() {
+    return toolRunsUnderWay > 0;
 }
 
 bool toolRunInterrupted() {
@@ -17,5 +30,5 @@ bool toolRunInterrupted() {
         inputPollHook();
         inSearch = searching;
     }
-    return exitProgram || interruptRequested;
+    return exitProgram || interruptRequested || terminationRequested;
 }

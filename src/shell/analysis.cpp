@@ -26,7 +26,7 @@ void cmdStatusUpdate(const CommandLine&) {
     while (rootMoves[total]) ++total;
     // While the analysis runs: the root move under search and those after it
     // are left at this depth. Once it has ended: its figures and best move.
-    const bool running = thinkMode == THINK_ANALYZE && inSearch != 0;
+    const bool running = thinkMode == THINK_ANALYSIS && inSearch != 0;
     const double elapsed = running ? elapsedSince(startTime) : searchSeconds;
     const int index = running ? rootMoveNumber : bestRoot;
     const int left = running && index < total ? total - index : 0;
@@ -43,7 +43,7 @@ void cmdStatusUpdate(const CommandLine&) {
 void cmdHint(const CommandLine&) {
     // A running analysis suggests its best move so far (its position is the
     // game's: commands that change it wait for the analysis to stop).
-    const bool analysing = thinkMode == THINK_ANALYZE && inSearch != 0;
+    const bool analysing = thinkMode == THINK_ANALYSIS && inSearch != 0;
     const Move hint = analysing ? rootMoves[bestRoot] : hintMove;
     // Only a move that is legal here now: the position may have changed
     // since the move was predicted.

@@ -47,12 +47,19 @@ void parseRcLine(const char* line) {
     } else if (strcmp(option, "hash") == 0) {
         // Megabytes of 10^6 bytes. Sizes past 2147 MB are not supported and
         // are cut to it; a size that gives no entry leaves the default.
+        // The size is reported as it was written, not as the number it
+        // was read as (which stops at the largest a 32-bit number holds):
+        // its sign and digits, up to the first other character.
+        const size_t sign = value[0] == '+' || value[0] == '-' ? 1 : 0;
+        const size_t digits = strspn(value + sign, "0123456789");
+        char written[RC_LINE_SIZE] = "0";
+        if (digits > 0) snprintf(written, sizeof written, "%.*s", int(sign + digits), value);
         if (number > MAX_HASH_MB) {
-            printf("# Hash size %d MB is too large, using %d MB.\n", number, MAX_HASH_MB);
+            printf("# Hash size %s MB is too large, using %d MB.\n", written, MAX_HASH_MB);
             number = MAX_HASH_MB;
         }
         if (number <= 0)
-            printf("# Hash size %d MB gives no table, using the default of %d MB.\n", number,
+            printf("# Hash size %s MB gives no table, using the default of %d MB.\n", written,
                    DEFAULT_HASH_MB);
         rcHashEntries = number > 0 ? hashEntriesOf(number) : 0;
         rcHashMegabytes = number > 0 ? number : 0;
@@ -72,9 +79,13 @@ void parseRcLine(const char* line) {
 }
 
 int readRcFile() {
-    FILE* f = fopen("Skarvel.rc", "r");
+    // A named pipe in its place is refused rather than waited on.
+    const char* why = "";
+    FILE* f = openInputFile("Skarvel.rc", &why);
     if (!f) {
         printf("Cannot open RC file.\n");
+        // A missing file is the usual case and needs no word more.
+        if (strcmp(why, strerror(ENOENT)) != 0) printf("# Skarvel.rc: %s\n", why);
         return 1;
     }
     char line[RC_LINE_SIZE];

@@ -18,7 +18,6 @@ void setStateDefaults() {
     clearWaitingCommands();
     readFen(START_FEN, mainBoard);
     inputPollHook = pollInput;
-    bookMoveHook = probeBook;
 }
 
 bool ringEmpty() {
@@ -32,9 +31,10 @@ void ringWrite(const char* line) {
     commandBuffer.cmdWrite = (commandBuffer.cmdWrite + 1) % RING_SLOTS;
     // Catching up with the reader makes the ring look empty: the unread lines are lost.
     if (commandBuffer.cmdWrite == commandBuffer.cmdRead)
-        printf("# Error: Command buffer overflow.\n");
+        logPrintf(LOG_CONSOLE, "# Error: Command buffer overflow.\n");
 }
 
 void reportOverlongLine(const char* head) {
-    printf("Error (line longer than %d characters): %.32s...\n", MAX_LINE_CHARS, head);
+    logPrintf(LOG_CONSOLE, "Error (line longer than %d characters): %.32s...\n", MAX_LINE_CHARS,
+              head);
 }

@@ -37,6 +37,13 @@ void mainLoop();  // runs until exitProgram is set
 // Reads one line from standard input into the ring, waiting for it.
 void readCommandLine();
 
+// ---- The xboard side's search ----
+// Searches the game on mainBoard in the given ThinkMode and acts on the
+// result as the interface expects: a game that is over is claimed (except in
+// an analysis), a move of the engine's own is announced and played, the hint
+// and the ponder state follow it. Returns the score.
+int think(int mode);
+
 // ---- Command interpreter ----
 int parsewb();                // carries out one line: a waiting one first, then one of the ring
 bool commandsWaiting();       // lines wait for a search to end
@@ -64,9 +71,12 @@ extern int64_t rcHashEntries;        // transposition-table entry count from the
 extern int rcHashMegabytes;          // the size it was given in, megabytes (0 when none)
 constexpr int DEFAULT_HASH_MB = 64;  // table size when the configuration gives none
 constexpr int MAX_HASH_MB = 2147;    // larger sizes are not supported
-// Entries of a table of the given megabytes (10^6 bytes) of 24-byte entries.
+// A configured table size counts 24 bytes an entry, whatever an entry takes
+// in memory: the size gives the entry count, and the entry count the size.
+constexpr int64_t BYTES_PER_ENTRY = 24;
+// Entries of a table of the given megabytes (10^6 bytes).
 constexpr int64_t hashEntriesOf(int megabytes) {
-    return int64_t(megabytes) * 1000000 / 24;
+    return int64_t(megabytes) * 1000000 / BYTES_PER_ENTRY;
 }
 constexpr int64_t DEFAULT_HASH_ENTRIES = hashEntriesOf(DEFAULT_HASH_MB);
 int readRcFile();

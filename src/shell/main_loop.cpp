@@ -4,6 +4,7 @@
 #include "book/book.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 
@@ -47,12 +48,12 @@ void mainLoop() {
         if (!linesWaiting && inSearch == 0 && !forceMode && mainBoard.onMove == computerColor) {
             think(THINK_PLAY);
         } else if (!linesWaiting && !exitProgram && inSearch == 0 && !forceMode &&
-                   mainBoard.onMove != computerColor && ponderMode == 2) {
+                   mainBoard.onMove != computerColor && ponderMode == PONDER_DUE) {
             think(THINK_PONDER);
         } else if (!linesWaiting && analyzeMode && analysisDue && inSearch == 0) {
             // Waiting lines first: each may change the position again.
             analysisDue = 0;
-            think(THINK_ANALYZE);
+            think(THINK_ANALYSIS);
         } else {
             if (!linesWaiting) {
                 readCommandLine();

@@ -6,6 +6,8 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "moves/moves.h"
+#include "play/play.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
@@ -109,7 +111,7 @@ void cmdBench(const CommandLine&) {
         readFen(b.fen, mainBoard);
         comptime = BENCH_SECONDS;
         fixedDepth = b.depth;
-        think(THINK_ANALYSE);
+        searchRecord();
         total += nodes;
         if (++index <= BENCH_TIMED_POSITIONS) printf("Elapsed time %6.1lf\n", elapsedSince(t0));
     }
@@ -125,6 +127,8 @@ void cmdTest(const CommandLine&) {
     for (const PerftCheck& check : perftChecks) {
         readFen(check.fen, mainBoard);
         uint64_t count = perftCommand(TEST_DEPTH);
+        // A count cut short by a termination request neither passes nor fails.
+        if (terminationRequested) return;
         fputs(count == check.expected ? "pass\n" : "FAIL!\n", stdout);
     }
     printf("Total time: %lf seconds\n", elapsedSince(t0));
@@ -149,7 +153,7 @@ void cmdStatus(const CommandLine&) {
     double filled = 0;
     if (trantable)
         for (int64_t i = 0; i < ttEntries; ++i)
-            if (trantable[i].key != 0) filled += 1;
+            if (readSlot(i).key != 0) filled += 1;
     double entries = double(ttEntries);
     printf("Hash table: %d entries, %f filled = %f pct filled.\n", int(ttEntries), filled,
            entries > 0 ? filled / entries : 0.0);

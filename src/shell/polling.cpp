@@ -38,16 +38,26 @@ void pollInput() {
         if (n < 0) {
             // The input is over: end as on quit. The reader reports its end
             // only once, so this never repeats and the poll never spins. A
-            // tool run (a suite, the benchmark, a book upgrade) was asked for
-            // whole and goes on to its last record: the main loop then meets
-            // the end of input again and quits.
-            if (!inputSource && inputReadFailed()) printf("Error! Error with ReadInput\n");
-            if (thinkMode != THINK_ANALYSE) ringWrite("quit\n");
+            // tool run (a suite, the benchmark, a book upgrade), within a
+            // record or between two, was asked for whole and goes on to its
+            // last record: the main loop then meets the end of input again
+            // and quits. A termination request ends it all the same.
+            if (!inputSource && inputReadFailed())
+                logPrintf(LOG_CONSOLE, "Error! Error with ReadInput\n");
+            const bool runGoesOn = thinkMode == THINK_RECORD || toolRunUnderWay();
+            if (terminationRequested || !runGoesOn) ringWrite("quit\n");
         } else {
             ringWrite(staging);
         }
         logPrintf(LOG_FILE, "#parsewb from polling1\n");
         // The line just read, after any waiting line that can now be done.
+        while (!ringEmpty()) parsewb();
+    }
+    // A termination request after the end of the input was read (a run
+    // left to finish) meets no read that it could end: it ends the engine
+    // here, as quit would.
+    if (terminationRequested && !exitProgram) {
+        ringWrite("quit\n");
         while (!ringEmpty()) parsewb();
     }
     // A line that waits for the search may be due now (a ping once the

@@ -6,6 +6,7 @@
 
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
@@ -33,7 +34,7 @@ bool isMoveText(const char* word) {
 // fits the board: it is neither played nor shown. A tool's search (bench, EPD)
 // runs on.
 void waitToChangeThePosition() {
-    if (thinkMode == THINK_PLAY || thinkMode == THINK_PONDER || thinkMode == THINK_ANALYZE)
+    if (thinkMode == THINK_PLAY || thinkMode == THINK_PONDER || thinkMode == THINK_ANALYSIS)
         endSearch = STOP_NOW;
     if (thinkMode == THINK_PLAY) searchAbandoned = 1;
     pushBackCommand();
@@ -172,10 +173,10 @@ void cmdNopost(const CommandLine&) {
     postMode = 0;
 }
 void cmdEasy(const CommandLine&) {
-    ponderMode = 0;
+    ponderMode = PONDER_OFF;
 }
 void cmdHard(const CommandLine&) {
-    ponderMode = 1;
+    ponderMode = PONDER_ON;
 }
 void cmdRandom(const CommandLine&) {}
 void cmdResult(const CommandLine&) {

@@ -3,16 +3,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/game.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "tools/tools.h"
 
 namespace {
 
-constexpr int EPD_LINE_SIZE = 1024;
+// A record is read whole however long it is (long comments are common);
+// only a line past this size, which no suite holds, is refused.
+constexpr size_t MAX_RECORD_CHARS = size_t(1) << 20;
 constexpr int MAX_RUN_PLY = 700;  // the move counter starts again below this
 constexpr int RUN_START_PLY = 3;
 
@@ -29,6 +33,21 @@ void printResultLine(const char* expected) {
     logPrintf(LOG_EVERYWHERE, "\n");
 }
 
+// Reads the suite's next line, its line end kept, into line; false at the
+// end of the file. A line longer than MAX_RECORD_CHARS is read past, with
+// only its start kept, and overlong set.
+bool readSuiteLine(FILE* suite, std::string& line, bool& overlong) {
+    line.clear();
+    overlong = false;
+    int c;
+    while ((c = fgetc(suite)) != EOF) {
+        if (!overlong) line += char(c);
+        if (c == '\n') break;
+        if (line.size() > MAX_RECORD_CHARS) overlong = true;
+    }
+    return c != EOF || !line.empty();
+}
+
 // Every record is the first position of a game of its own: nothing played or
 // searched before it is an earlier position of its game (no repetition to
 // find, no score to resign on), and its fifty-move count starts at zero.
@@ -40,23 +59,22 @@ void startRecordGame() {
 }  // namespace
 
 int runEpdSuite(const char* fileName, double seconds) {
-    FILE* suite = openInputFile(fileName);
+    const char* why = "";
+    FILE* suite = openInputFile(fileName, &why);
     if (!suite) {
-        const int error = errno;
         logPrintf(LOG_CONSOLE_AND_FILE, "Cannot open EPD file.\n");
-        logPrintf(LOG_CONSOLE_AND_FILE, "# %s: %s\n", fileName, strerror(error));
+        logPrintf(LOG_CONSOLE_AND_FILE, "# %s: %s\n", fileName, why);
         return 1;
     }
     // The result file is named after the suite; a name that does not fit is
     // refused rather than cut into the name of another file.
     char resultName[TOOL_NAME_SIZE];
     int length = snprintf(resultName, sizeof resultName, "%s.ban", fileName);
-    errno = ENAMETOOLONG;
-    FILE* result = length < int(sizeof resultName) ? fopen(resultName, "w") : nullptr;
+    why = strerror(ENAMETOOLONG);
+    FILE* result = length < int(sizeof resultName) ? createOutputFile(resultName, &why) : nullptr;
     if (!result) {
-        const int error = errno;
-        printf("Cannot create log file.\n");
-        printf("# %s.ban: %s\n", fileName, strerror(error));
+        logPrintf(LOG_CONSOLE, "Cannot create log file.\n");
+        logPrintf(LOG_CONSOLE, "# %s.ban: %s\n", fileName, why);
         fclose(suite);
         return 1;
     }
@@ -66,12 +84,23 @@ int runEpdSuite(const char* fileName, double seconds) {
     rewind(suite);
     inSearch = 1;
     mainBoard.gamePly = RUN_START_PLY;
-    char line[EPD_LINE_SIZE];
+    std::string text;
+    bool overlong = false;
     // A quit, exit or ? ends the run after the record under search; input
     // is also taken between records that are not searched at all.
     beginToolRun();
-    while (!toolRunInterrupted() && fgets(line, sizeof line, suite)) {
+    while (!toolRunInterrupted() && readSuiteLine(suite, text, overlong)) {
+        // A NUL byte ends the record, as it ends any text.
+        const char* line = text.c_str();
         if (mainBoard.gamePly > MAX_RUN_PLY) mainBoard.gamePly = RUN_START_PLY;
+        if (overlong) {
+            // Refused whole, as one record: a cut record would search a
+            // position with operations nobody wrote.
+            logPrintf(LOG_CONSOLE_AND_FILE, "\n");
+            logPrintf(LOG_EVERYWHERE, "Error (EPD record longer than %zu characters): %.40s...\n",
+                      MAX_RECORD_CHARS, line);
+            continue;
+        }
         if (strlen(line) < 2) continue;
         logPrintf(LOG_CONSOLE_AND_FILE, "\n%s", line);
         // A record whose board field is malformed (its squares have shifted)
@@ -82,6 +111,7 @@ int runEpdSuite(const char* fileName, double seconds) {
         FenFaults faults;
         const char* problem = readSetUpPosition(line, record, faults);
         if (problem) {
+            startOwnLine();  // a last record without a line end
             logPrintf(LOG_EVERYWHERE, "Error (illegal position): %s\n", problem);
             continue;
         }
@@ -96,15 +126,19 @@ int runEpdSuite(const char* fileName, double seconds) {
         rootReport = RootReport{};
         bestScore = 0;
         effectiveBranching = 0.0;
-        think(THINK_ANALYSE);
-        inSearch = 1;  // the game-end path of think clears it
+        searchRecord();
+        inSearch = 1;  // the search clears it
         printResultLine(expected);
         ++mainBoard.gamePly;
     }
+    endToolRun();
 
     analysisStream = nullptr;
     // Results that never reached the disk (a full one) are reported.
-    if (int error = closeOutputFile(result)) printf("# %s: %s\n", resultName, strerror(error));
+    if (int error = closeOutputFile(result)) {
+        startOwnLine();
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", resultName, strerror(error));
+    }
     fclose(suite);
     logPrintf(LOG_CONSOLE_AND_FILE, "Done EPD\n");
     inSearch = 0;

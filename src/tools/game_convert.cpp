@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "moves/moves.h"
 #include "platform/platform.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "tools/tools.h"
 
@@ -47,7 +48,7 @@ void playToken(Conversion& c, const char* token) {
     if (unplayable || !parseUserMove(coordinate)) {
         // The game's later moves are still tried on the unchanged position.
         // Fixed mark of a refused move: logs and scripts match it as it is; keep it byte for byte.
-        printf("XXX%s/", token);
+        logPrintf(LOG_CONSOLE, "XXX%s/", token);
         c.failed = true;
     }
 }
@@ -55,11 +56,11 @@ void playToken(Conversion& c, const char* token) {
 void processToken(Conversion& c, const char* token) {
     size_t length = strlen(token);
     if (strcmp(token, "1-0") == 0) {
-        printf("white won/");
+        logPrintf(LOG_CONSOLE, "white won/");
     } else if (strcmp(token, "0-1") == 0) {
-        printf("black won/");
+        logPrintf(LOG_CONSOLE, "black won/");
     } else if (strcmp(token, "1/2-1/2") == 0) {
-        printf("drawn game/");
+        logPrintf(LOG_CONSOLE, "drawn game/");
     } else if (token[0] == '{') {
         c.inComment = token[length - 1] != '}';
     } else if (token[length - 1] == '}') {
@@ -75,7 +76,7 @@ void processToken(Conversion& c, const char* token) {
 
 void afterToken(Conversion& c) {
     if (mainBoard.gamePly == BOOK_LINE_PLIES && !c.written && !c.failed) {
-        printf("#30");
+        logPrintf(LOG_CONSOLE, "#30");
         fprintf(c.out, "%s\n", gameRecord);
         c.written = true;
     }
@@ -91,17 +92,19 @@ void processMoveLine(Conversion& c, const char* line) {
         bool lastOfFile = *p == 0;  // no line end follows: the file's end
         size_t length = size_t(p - start);
         if (length == 0) {
-            printf("Error: NULL token\n");
+            startOwnLine();
+            logPrintf(LOG_CONSOLE, "Error: NULL token\n");
             return;
         }
         char token[TOKEN_SIZE];
         if (length > TOKEN_SIZE - 2) {
-            printf("ERROR: token>255\n");
+            startOwnLine();
+            logPrintf(LOG_CONSOLE, "ERROR: token>255\n");
             if (length > TOKEN_SIZE - 1) length = TOKEN_SIZE - 1;
         }
         memcpy(token, start, length);
         token[length] = 0;
-        if (lastOfFile) printf("Z");
+        if (lastOfFile) logPrintf(LOG_CONSOLE, "Z");
         processToken(c, token);
         afterToken(c);
         if (lastOfFile) return;
@@ -111,11 +114,11 @@ void processMoveLine(Conversion& c, const char* line) {
 }  // namespace
 
 int convertGameFile(const char* fileName) {
-    FILE* in = openInputFile(fileName);
+    const char* why = "";
+    FILE* in = openInputFile(fileName, &why);
     if (!in) {
-        const int error = errno;
-        printf("Cannot open file %s\n", fileName);
-        printf("# %s: %s\n", fileName, strerror(error));
+        logPrintf(LOG_CONSOLE, "Cannot open file %s\n", fileName);
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", fileName, why);
         return 1;
     }
     // The output is named after the input; a name that does not fit the
@@ -123,15 +126,14 @@ int convertGameFile(const char* fileName) {
     char outName[TOOL_NAME_SIZE];
     int length = snprintf(outName, sizeof outName, "%s.txt", fileName);
     if (length >= int(sizeof outName)) {
-        printf("Error: file name too long for its book file: %s\n", fileName);
+        logPrintf(LOG_CONSOLE, "Error: file name too long for its book file: %s\n", fileName);
         fclose(in);
         return 1;
     }
-    FILE* out = fopen(outName, "w");
+    FILE* out = createOutputFile(outName, &why);
     if (!out) {
-        const int error = errno;
-        printf("Error: Cannot write file to file %s.\n", outName);
-        printf("# %s: %s\n", outName, strerror(error));
+        logPrintf(LOG_CONSOLE, "Error: Cannot write file to file %s.\n", outName);
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", outName, why);
         fclose(in);
         return 1;
     }
@@ -146,7 +148,7 @@ int convertGameFile(const char* fileName) {
     beginToolRun();
     while (!toolRunInterrupted() && fgets(line, sizeof line, in)) {
         if (line[0] == '[') {
-            if (line[1] == 'N') printf("%s", line);
+            if (line[1] == 'N') logPrintf(LOG_CONSOLE, "%s", line);
             newGame();
             c.failed = false;
             c.written = false;
@@ -155,10 +157,14 @@ int convertGameFile(const char* fileName) {
         if (strlen(line) < 2) continue;
         processMoveLine(c, line);
     }
+    endToolRun();
 
     fclose(in);
     // Lines that never reached the disk (a full one) are reported.
-    if (int error = closeOutputFile(out)) printf("# %s: %s\n", outName, strerror(error));
+    if (int error = closeOutputFile(out)) {
+        startOwnLine();
+        logPrintf(LOG_CONSOLE, "# %s: %s\n", outName, strerror(error));
+    }
     newGame();
     return 0;
 }

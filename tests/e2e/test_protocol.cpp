@@ -304,7 +304,7 @@ TEST(Config, TableThatCannotBeHeldFallsBackToTheDefault) {
     const struct {
         size_t capMegabytes;
         bool starts;
-    } cases[] = {{512, true}, {60, false}};
+    } cases[] = {{512, true}, {36, false}};  // the default table takes 43 MB
     for (const auto& c : cases) {
         SCOPED_TRACE(c.capMegabytes);
         EngineProcess engine(EngineFiles{{"Skarvel.rc", "hash 2000\nbook off\n"}});

@@ -173,7 +173,7 @@ TEST(Robustness, BrokenConfigurationLines) {
         {"hash 1\r\nresign 400\r\n", "# Resign Threshold set to 400\n"},
         {"resign\n", "# Resign Threshold set to 0\n"},
         {"resign 99999999999999999999\n", "# Resign Threshold set to 2147483647\n"},
-        {"hash 99999999999999999999\nhash 1\n", "# Hash size 2147483647 MB is too large"},
+        {"hash 99999999999999999999\nhash 1\n", "# Hash size 99999999999999999999 MB is too large"},
         {"book " + std::string(200, 'b') + "\n", "Error (book name longer than 95 characters)"},
         {"resign 250", "# Resign Threshold set to 250\n"},  // no line end at the end
         {std::string("resign 1\0 junk\nresign 2\n", 24), "# Resign Threshold set to 2\n"},
@@ -229,14 +229,14 @@ TEST(Robustness, EpdSuiteWithBrokenRecords) {
         "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; ; id \"stray\";\n"  // the position as written
         + std::string("\x01\x02\xff\xfe\n", 5) +                        // garbage: skipped
         "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate\"; " + std::string(1500, 'x') +
-        "\n"  // the rest past the reader's line is a record of its own
+        "\n"  // read whole: no part of it is a record of its own
         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5";  // no line end
     EngineProcess engine(EngineFiles{{"Skarvel.rc", "book off\nhash 1\n"}, {"suite.epd", suite}});
     startEngineIdle(engine);
     engine.send("epdscore suite.epd 0");
     ASSERT_TRUE(engine.waitFor("Done EPD\n", 30)) << engine.output();
     const std::string& out = engine.output();
-    EXPECT_EQ(countOf(out, "Error (illegal position): "), 5u) << out;
+    EXPECT_EQ(countOf(out, "Error (illegal position): "), 4u) << out;
     EXPECT_NE(out.find("Error (illegal position): rank 2 does not hold 8 squares\n"),
               std::string::npos)
         << out;

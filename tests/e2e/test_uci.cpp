@@ -398,3 +398,60 @@ TEST(Uci, GoDepthSearchesNodeForNodeAsSdInBothBuilds) {
     if (!std::ifstream(other).good()) GTEST_SKIP() << "no other build at " << other;
     EXPECT_EQ(uci, uciDepthSearch(other));
 }
+
+// A go answers from the search and leaves the game as the position line set
+// it: no game move is announced, on standard output or in the log, and the
+// same position searched again gives the same answer.
+TEST(Uci, AGoPlaysNoGameMove) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    engine.send("position startpos moves e2e4");
+    engine.send("go depth 4");
+    ASSERT_TRUE(engine.waitFor("bestmove ")) << engine.output();
+    engine.send("go depth 4");
+    ASSERT_TRUE(engine.waitFor("bestmove ")) << engine.output();
+    quitEngineCleanly(engine);
+    // The move alone: the second search starts from a full table, whose
+    // line may be too short for a ponder move.
+    std::vector<std::string> answers;
+    for (const std::string& line : linesAfterHandshake(engine))
+        if (line.rfind("bestmove ", 0) == 0) answers.push_back(line.substr(0, line.find(' ', 9)));
+    ASSERT_EQ(answers.size(), 2u) << engine.output();
+    EXPECT_EQ(answers[0], answers[1]);
+
+    std::string log;
+    for (const std::string& name : engine.listFiles()) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) {
+            ASSERT_TRUE(engine.readFile(name, &log));
+        }
+    }
+    ASSERT_NE(log.find("bestmove "), std::string::npos) << log;
+    const std::regex gameMove("(^|\\n)move ");
+    EXPECT_FALSE(std::regex_search(engine.output(), gameMove)) << engine.output();
+    EXPECT_FALSE(std::regex_search(log, gameMove)) << log;
+}
+
+// A node limit stops the search inside an iteration: the last info line
+// the interface sees before bestmove is still that of the move answered.
+TEST(Uci, TheLastInfoLineOfANodeLimitedGoShowsTheMoveAnswered) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    const std::regex answer("info depth \\d+ [^\\n]* pv (\\S+)[^\\n]*\\nbestmove (\\S+)");
+    for (const char* nodes : {"3000", "20000", "70000"}) {
+        SCOPED_TRACE(nodes);
+        engine.send("ucinewgame");
+        engine.send("position startpos");
+        engine.send(std::string("go nodes ") + nodes);
+        ASSERT_TRUE(engine.waitFor("bestmove ", 30)) << engine.output();
+        ASSERT_TRUE(engine.waitFor("\n")) << engine.output();
+        const std::string out = engine.output();
+        std::string pv, best;
+        for (std::sregex_iterator it(out.begin(), out.end(), answer), end; it != end; ++it) {
+            pv = (*it)[1];
+            best = (*it)[2];
+        }
+        EXPECT_NE(best, "") << out;
+        EXPECT_EQ(pv, best) << out;
+    }
+    quitEngineCleanly(engine);
+}

@@ -38,6 +38,12 @@ class Book : public ToolTest {
         gameRecord[0] = 0;
         for (const char* m : moves) ASSERT_EQ(parseUserMove(m), 1) << m;
     }
+
+    // The book's move for the game, played on it: 1, or 0 when there is none.
+    static int playBookMove() {
+        const Move move = probeBook();
+        return move ? playGameMove(move) : 0;
+    }
 };
 
 // Three scored lines; the first two continue 1. e4.
@@ -89,7 +95,7 @@ TEST_F(Book, OpeningMeasuresTheFirstRecordAndCountsLines) {
         }
         // Without a book every probe finds nothing and says nothing.
         if (c.result != 0) {
-            EXPECT_EQ(captured([] { EXPECT_EQ(probeBook(), 0); }), "");
+            EXPECT_EQ(captured([] { EXPECT_EQ(playBookMove(), 0); }), "");
         }
         if (bookOpen) {
             EXPECT_EQ(captured([] { closeBook(); }), "Opening book closed.\n");
@@ -106,18 +112,17 @@ TEST_F(Book, ProbeTakesTheBlockOfLinesThatContinueTheGame) {
     const int probes = 2000;
     for (int i = 0; i < probes; ++i) {
         playGame({"e2e4"});
-        std::string out = captured([] { EXPECT_EQ(probeBook(), 1); });
+        std::string out = captured([] { EXPECT_EQ(playBookMove(), 1); });
         ASSERT_EQ(out.rfind("matches on lines 0 to 1. chose ", 0), 0u) << out;
         std::string reply = gameRecord + 4;
         played[reply]++;
         if (reply == "e7e5")
-            EXPECT_NE(out.find("chose 0\nBook line: 10 e2e4e7e5\n\nNext move: e7e5\n\nmove e7e5\n"),
+            EXPECT_NE(out.find("chose 0\nBook line: 10 e2e4e7e5\n\nNext move: e7e5\n\n"),
                       std::string::npos)
                 << out;
         else
-            EXPECT_NE(
-                out.find("chose 1\nBook line: -20 e2e4c7c5\n\nNext move: c7c5\n\nmove c7c5\n"),
-                std::string::npos)
+            EXPECT_NE(out.find("chose 1\nBook line: -20 e2e4c7c5\n\nNext move: c7c5\n\n"),
+                      std::string::npos)
                 << out;
         EXPECT_EQ(mainBoard.gamePly, 2);
     }
@@ -134,7 +139,7 @@ TEST_F(Book, AtTheStartEveryLineMatchesAlike) {
     const int probes = 3000;
     for (int i = 0; i < probes; ++i) {
         playGame({});
-        std::string out = captured([] { EXPECT_EQ(probeBook(), 1); });
+        std::string out = captured([] { EXPECT_EQ(playBookMove(), 1); });
         ASSERT_EQ(out.rfind("matches on lines 0 to 2. chose ", 0), 0u) << out;
         played[gameRecord]++;
     }
@@ -151,7 +156,7 @@ TEST_F(Book, NoLineOrAnUnplayableLinePlaysNothing) {
 
     playGame({"e2e4"});
     const uint64_t key = mainBoard.hashkey;
-    std::string out = captured([] { EXPECT_EQ(probeBook(), 0); });
+    std::string out = captured([] { EXPECT_EQ(playBookMove(), 0); });
     EXPECT_NE(out.find("Next move: e2e4\n\nError: Move not found\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("\nmove "), std::string::npos) << out;  // never announced
     EXPECT_EQ(mainBoard.hashkey, key);
@@ -165,7 +170,7 @@ TEST_F(Book, NoLineOrAnUnplayableLinePlaysNothing) {
             strcpy(gameRecord, "8");
         else
             parseUserMove(record);
-        EXPECT_EQ(captured([] { EXPECT_EQ(probeBook(), 0); }), "");
+        EXPECT_EQ(captured([] { EXPECT_EQ(playBookMove(), 0); }), "");
     }
 }
 
@@ -231,7 +236,7 @@ TEST_F(Book, FailedUpgradeLeavesTheBookPlayable) {
     EXPECT_EQ(bookOpen, 1);
     EXPECT_EQ(bookLineCount, 3);
     playGame({"e2e4"});
-    EXPECT_NE(captured([] { EXPECT_EQ(probeBook(), 1); }).find("matches on lines 0 to 1."),
+    EXPECT_NE(captured([] { EXPECT_EQ(playBookMove(), 1); }).find("matches on lines 0 to 1."),
               std::string::npos);
 
     // A book name that is a directory gets nothing written beside it.
@@ -308,7 +313,7 @@ TEST_F(Book, ProbeWithTheIndexChoosesAsTheScanDid) {
         for (int round = 0; round < 20; ++round) {
             for (const auto& game : games) {
                 playGame(game);
-                out += captured([] { probeBook(); });
+                out += captured([] { playBookMove(); });
                 out += std::string(gameRecord) + "|";
             }
         }
@@ -440,19 +445,20 @@ TEST_F(Book, PolyglotProbeChoosesByWeight) {
     const int probes = 2000;
     for (int i = 0; i < probes; ++i) {
         playGame({});
-        std::string out = captured([] { EXPECT_EQ(probeBook(), 1); });
+        std::string out = captured([] { EXPECT_EQ(playBookMove(), 1); });
         played[gameRecord]++;
-        ASSERT_NE(out.find("\nmove " + std::string(gameRecord) + "\n"), std::string::npos) << out;
+        ASSERT_NE(out.find("; chose " + std::string(gameRecord) + " of weight "), std::string::npos)
+            << out;
     }
     EXPECT_EQ(played.size(), 2u);
     EXPECT_GT(played["e2e4"], probes * 7 / 10);
     EXPECT_GT(played["d2d4"], probes * 2 / 10);
 
     playGame({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"});
-    std::string out = captured([] { EXPECT_EQ(probeBook(), 1); });
-    EXPECT_NE(out.find("\nmove e1g1\n"), std::string::npos) << out;
+    captured([] { EXPECT_EQ(playBookMove(), 1); });
+    EXPECT_STREQ(gameRecord, "e2e4e7e5g1f3b8c6f1c4g8f6e1g1");
     // A position the book does not hold.
     playGame({"g2g3"});
-    EXPECT_EQ(captured([] { EXPECT_EQ(probeBook(), 0); }), "");
+    EXPECT_EQ(captured([] { EXPECT_EQ(probeBook(), Move(0)); }), "");
     EXPECT_EQ(captured([] { listBookMoves(); }), " no book moves\n\n");
 }

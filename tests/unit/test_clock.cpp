@@ -65,7 +65,7 @@ TEST_F(ClockTest, BudgetLimitsAndPollMask) {
         increment = c.increment;
         mainBoard.gamePly = c.gamePly;
         testing::internal::CaptureStdout();
-        budgetTime(c.mode);
+        budgetTime(gameSearchRequest(c.mode));
         std::string printed = testing::internal::GetCapturedStdout();
         if (c.comptime >= 0) {
             EXPECT_NEAR(limitA, c.a, 0.0005);
@@ -89,7 +89,7 @@ TEST_F(ClockTest, BudgetLineText) {
     increment = 0;
     mainBoard.gamePly = 0;
     testing::internal::CaptureStdout();
-    budgetTime(0);
+    budgetTime(gameSearchRequest(THINK_PLAY));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "comptime 300.00  A= 3.659  B= 6.585  C=29.268 pollnodes=131071\n");
 }

@@ -122,3 +122,23 @@ TEST_F(Evaluation, KingCaptureScoresTheDistanceFromTheRoot) {
     other.onMove = 1;
     EXPECT_LT(evaluate(other, 40), 30000);
 }
+
+// Sets are counted with the processor's population count where it has one;
+// the portable count gives the same scores.
+TEST_F(Evaluation, PortableCountScoresAlike) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+        "6k1/5p2/1p2pPp1/pP1pP1P1/P2P4/8/2PPP3/6K1 b - -",  // doubled and defended pawns
+        "2kr3r/ppp2ppp/8/8/8/8/PP3PPP/QQ2RRK1 w - -",
+    };
+    if (!setsCountedByProcessor) GTEST_SKIP() << "the evaluation counts one way only here";
+    for (const char* fen : fens) {
+        const int processor = evaluate(fromFen(fen), 0);
+        setsCountedByProcessor = false;
+        EXPECT_EQ(evaluate(fromFen(fen), 0), processor) << fen;
+        setsCountedByProcessor = true;
+    }
+}

@@ -69,6 +69,15 @@ TEST_F(Perft, PublicSuiteUpToHalfAMillionLeavesEveryLeafMade) {
     runSuite(0, 500000, fullMakePerft);
 }
 
+// The leaves are summed with the processor's population count where it has
+// one; the portable sum counts alike.
+TEST_F(Perft, PublicSuiteUpToHalfAMillionLeavesCountedPortably) {
+    const bool before = leavesCountedByProcessor;
+    leavesCountedByProcessor = false;
+    runSuite(0, 500000);
+    leavesCountedByProcessor = before;
+}
+
 TEST_F(Perft, SlowPublicSuiteLargeCounts) {
     runSuite(500001, UINT64_MAX);
 }

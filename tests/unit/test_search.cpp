@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "eval/eval.h"
 #include "search/search_internal.h"
@@ -228,6 +229,67 @@ TEST_F(Search, PonderingPredictsTheReplyAndPrefixesItsLines) {
     EXPECT_EQ(inPonder, 0);
     EXPECT_EQ(mainBoard.hashkey, before.hashkey) << "pondering plays nothing";
     EXPECT_EQ(out.find("move "), std::string::npos);
+}
+
+// The search itself announces and plays nothing: its lines reach the
+// request's reporter, and its result names the move of the last line, the
+// reply that line expects, and the limits it kept.
+TEST_F(Search, ARequestIsAnsweredByTheResultAlone) {
+    struct Collected : SearchReporter {
+        std::vector<std::vector<Move>> lines;
+        void rootLine(const SearchProgress& p) override {
+            lines.emplace_back(p.line.moves, p.line.moves + p.line.count);
+        }
+    };
+    struct Case {
+        const char* what;
+        int depth;
+        uint64_t nodeLimit;
+        const char* only;  // the one root move to search, or nullptr
+        int searched;      // the depth searched, 0 when the limit is the nodes'
+    } cases[] = {
+        {"a depth limit", 4, 0, nullptr, 4},
+        {"a node limit", 0, 5000, nullptr, 0},
+        // A move to play that has no rival needs one iteration.
+        {"one root move only", 3, 0, "a2a3", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRoot(fromFen(START_FEN));
+        const Position before = mainBoard;
+        Collected reporter;
+        Move only[2] = {c.only ? legalMoveFromText(mainBoard, c.only) : 0, 0};
+        SearchRequest request;
+        request.mode = THINK_PLAY;
+        request.depthLimit = c.depth;
+        request.nodeLimit = c.nodeLimit;
+        request.clock.timed = false;
+        request.pollCap = 1023;
+        request.searchMoves = only;
+        request.reporter = &reporter;
+        SearchResult result;
+        const std::string out = printed([&] { result = search(request); });
+        EXPECT_EQ(out.find("move "), std::string::npos) << out;
+        EXPECT_EQ(out.find("\n 1 "), std::string::npos) << "no thinking lines of its own";
+        EXPECT_EQ(mainBoard.hashkey, before.hashkey);
+        EXPECT_EQ(mainBoard.gamePly, before.gamePly);
+        ASSERT_FALSE(reporter.lines.empty());
+        ASSERT_NE(result.best, 0u);
+        ASSERT_GE(result.line.count, 2);
+        EXPECT_EQ(result.best, result.line.moves[0]);
+        EXPECT_EQ(result.reply, result.line.moves[1]);
+        if (c.searched) {
+            EXPECT_EQ(result.depth, c.searched);
+        }
+        // The limit is looked at every 1024 nodes.
+        if (c.nodeLimit) {
+            EXPECT_LT(result.nodes, c.nodeLimit + 1024);
+        }
+        if (c.only) {
+            EXPECT_EQ(result.best, only[0]);
+        }
+        EXPECT_EQ(inSearch, 0);
+    }
 }
 
 TEST_F(Search, DeepLinesStayInsideTheirStorage) {

@@ -37,8 +37,12 @@ TEST_F(RcLineTest, HashMegabytesToEntries) {
         {"hash 64MB\n", 2666666, ""},  // digits up to the first other character
         // Sizes past 2147 MB are cut to it.
         {"hash 5000\n", 89458333, "# Hash size 5000 MB is too large, using 2147 MB.\n"},
+        // The size as it was written, not as far as a number reaches.
         {"hash 99999999999\n", 89458333,
-         "# Hash size 2147483647 MB is too large, using 2147 MB.\n"},
+         "# Hash size 99999999999 MB is too large, using 2147 MB.\n"},
+        {"hash 5000MB\n", 89458333, "# Hash size 5000 MB is too large, using 2147 MB.\n"},
+        {"hash -99999999999\n", 0,
+         "# Hash size -99999999999 MB gives no table, using the default of 64 MB.\n"},
         // No entries: the start-up default is used.
         {"hash 0\n", 0, "# Hash size 0 MB gives no table, using the default of 64 MB.\n"},
         {"hash -8\n", 0, "# Hash size -8 MB gives no table, using the default of 64 MB.\n"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "moves/moves.h"
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 

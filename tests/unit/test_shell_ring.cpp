@@ -174,7 +174,7 @@ TEST_F(RingTest, UsermoveWaitsForAnyButAPonderSearch) {
         EXPECT_EQ(mainBoard.onMove, c.waits ? 0 : 1);
         EXPECT_EQ(searchAbandoned, c.abandoned ? 1 : 0);
         EXPECT_EQ(endSearch, c.mode == 2 ? 0 : 3);
-        thinkMode = -1;
+        thinkMode = THINK_NONE;
         inPonder = 0;
         inSearch = 0;
         runAll();

@@ -33,7 +33,7 @@ TEST_F(Tables, BucketAtTheLastHomeSlotRunsIntoTheSpareEntries) {
     const int64_t home = ENTRIES - 1;
     for (int k = 0; k < 4; ++k) storeEntry(keyAt(home, k), 40 + k, 0, k, Move(100 + k));
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(trantable[home + k].key, keyAt(home, k));
+        EXPECT_EQ(readSlot(home + k).key, keyAt(home, k));
         const ProbeResult r = probeTable(keyAt(home, k), 40, -1000, 1000);
         EXPECT_TRUE(r.hit && r.cutoff);
         EXPECT_EQ(r.value, k);
@@ -49,8 +49,32 @@ TEST_F(Tables, ABucketFetchedBeforeANewTableIsSoughtInTheNewOne) {
     ASSERT_TRUE(allocateTable(ENTRIES + 1));
     clearTables();
     storeEntry(key, 40, 0, 7, 0);
-    EXPECT_EQ(trantable[4].key, key);
+    EXPECT_EQ(readSlot(4).key, key);
     EXPECT_TRUE(probeTable(key, 40, -1000, 1000).hit);
+}
+
+// An entry keeps the high bits of its key, from which its home slot gives the
+// rest in a large table; a small table keeps the low bits beside it. Keys of
+// one home slot stay apart in either, the top of the key range included.
+TEST_F(Tables, KeysOfOneHomeSlotStayApartInTablesOfEverySize) {
+    for (const int64_t entries :
+         {int64_t(1), int64_t(1) << 16, (int64_t(1) << 21) - 1, int64_t(1) << 21, ENTRIES}) {
+        ASSERT_TRUE(allocateTable(entries));
+        const uint64_t n = uint64_t(entries);
+        // Keys n apart from one at a multiple of 2^21 share their high bits
+        // while they are less than 2^21 apart.
+        const uint64_t first = uint64_t(5) << 21, home = first % n;
+        const uint64_t keys[4] = {UINT64_MAX - (UINT64_MAX - home) % n, first, first + n,
+                                  first + 2 * n};
+        for (int k = 0; k < 4; ++k) storeEntry(keys[k], 40, BOUND_EXACT, k, Move(k + 1));
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(readSlot(int64_t(home) + k).key, keys[k]) << entries << " entries";
+            const ProbeResult r = probeTable(keys[k], 40, -9, 9);
+            EXPECT_TRUE(r.hit && r.cutoff) << entries << " entries, key " << k;
+            EXPECT_EQ(r.value, k) << entries << " entries";
+        }
+        EXPECT_FALSE(probeTable(first + 3 * n, 0, 0, 0).hit) << entries << " entries";
+    }
 }
 
 TEST_F(Tables, ReplacementTakesTheShallowestEarliestEntry) {
@@ -69,7 +93,7 @@ TEST_F(Tables, ReplacementTakesTheShallowestEarliestEntry) {
         for (int k = 0; k < 4; ++k) storeEntry(keyAt(home, k), c.depths[k], 0, 0, 0);
         storeEntry(keyAt(home, 9), 10, 0, 0, 0);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(trantable[home + k].key == keyAt(home, 9), k == c.replaced)
+            EXPECT_EQ(readSlot(home + k).key == keyAt(home, 9), k == c.replaced)
                 << "depths " << c.depths[0] << " " << c.depths[1] << " " << c.depths[2] << " "
                 << c.depths[3] << ", entry " << k;
     }
@@ -80,13 +104,13 @@ TEST_F(Tables, AStoreTakesTheFirstEmptyOrSameKeyEntry) {
     storeEntry(keyAt(home, 0), 40, 0, 1, 0);
     storeEntry(keyAt(home, 1), 40, 0, 2, 0);
     storeEntry(keyAt(home, 0), 50, 0, 3, 0);  // the same key is overwritten in place
-    EXPECT_EQ(trantable[home].depth, 50);
-    EXPECT_EQ(trantable[home + 2].key, 0u);
+    EXPECT_EQ(readSlot(home).depth, 50);
+    EXPECT_EQ(readSlot(home + 2).key, 0u);
     // An empty entry in front of the key's entry takes a second copy; probes see the first.
     trantable[home] = TTEntry{};
     storeEntry(keyAt(home, 1), 60, 0, 4, 0);
-    EXPECT_EQ(trantable[home].key, keyAt(home, 1));
-    EXPECT_EQ(trantable[home + 1].key, keyAt(home, 1));
+    EXPECT_EQ(readSlot(home).key, keyAt(home, 1));
+    EXPECT_EQ(readSlot(home + 1).key, keyAt(home, 1));
     EXPECT_EQ(probeTable(keyAt(home, 1), 60, -1000, 1000).value, 4);
 }
 
@@ -94,7 +118,7 @@ TEST_F(Tables, MateScoresAreStoredRelativeToTheNode) {
     rootDepth = 60;
     const uint64_t key = keyAt(99, 0);
     storeEntry(key, 30, 0, 31950, 0);
-    EXPECT_EQ(trantable[99].score, 31980);
+    EXPECT_EQ(readSlot(99).score, 31980);
     // Read back at any depth, without a depth requirement.
     ProbeResult r = probeTable(key, 30, -32767, 32767);
     EXPECT_TRUE(r.cutoff);
@@ -104,11 +128,11 @@ TEST_F(Tables, MateScoresAreStoredRelativeToTheNode) {
     EXPECT_EQ(r.value, 31960);
 
     storeEntry(key, 30, 0, -31950, 0);
-    EXPECT_EQ(trantable[99].score, -31980);
+    EXPECT_EQ(readSlot(99).score, -31980);
     EXPECT_EQ(probeTable(key, 40, -32767, 32767).value, -31960);
 
     storeEntry(key, 30, 0, 250, 0);  // an ordinary score is kept as it is
-    EXPECT_EQ(trantable[99].score, 250);
+    EXPECT_EQ(readSlot(99).score, 250);
 }
 
 TEST_F(Tables, CutoffsByBoundAndDepth) {
@@ -140,9 +164,9 @@ TEST_F(Tables, CutoffsByBoundAndDepth) {
 
 TEST_F(Tables, ClearEmptiesTheSpareEntriesToo) {
     for (int k = 0; k < 4; ++k) storeEntry(keyAt(ENTRIES - 1, k), 40, 0, 1, 1);
-    EXPECT_NE(trantable[ENTRIES + 2].key, 0u);
+    EXPECT_NE(readSlot(ENTRIES + 2).key, 0u);
     clearTables();
-    EXPECT_EQ(trantable[ENTRIES + 2].key, 0u);
+    EXPECT_EQ(readSlot(ENTRIES + 2).key, 0u);
     EXPECT_FALSE(probeTable(keyAt(ENTRIES - 1, 3), 0, 0, 0).hit);
 }
 

@@ -1,6 +1,6 @@
-// The switch to UCI: the engine takes standard output for the protocol, stops
-// refereeing games itself, answers at once during a search, and identifies
-// itself with its options.
+// The switch to UCI: standard output carries the protocol alone, the xboard
+// main loop stops moving on its own, the engine answers at once during a
+// search, and it identifies itself with its options.
 #include "book/book.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -30,24 +30,21 @@ void cmdUci(const CommandLine&) {
     }
     if (!uciMode) {
         uciMode = true;
-        claimStandardOutput();
+        // Standard output carries the protocol alone: the engine's console
+        // texts go to the log.
+        consoleIntoLog = true;
+        consoleEcho = echoConsoleText;
         // A position line of a long game is longer than a ring slot.
         handOutLongLinesInPieces();
-        // The interface keeps the clock, adjudicates and decides when to
-        // ponder; the engine plays a move in every position that has one.
-        engineAdjudicates = 0;
-        // An xboard analysis ended above for the switch and is not taken up again.
+        // The interface decides when the engine searches: the xboard main
+        // loop neither plays nor analyses (an xboard analysis ended above for
+        // the switch and is not taken up again).
         analyzeMode = 0;
         analysisDue = 0;
         forceMode = 1;
         computerColor = NO_SIDE;
-        ponderMode = 0;
-        postMode = 1;
-        kibitzMode = 0;
         ownBook = bookOpen != 0;
-        thinkingHook = sendInfoLine;
         inputPollHook = untimedPoll;
-        pollNodesCap = UCI_POLL_NODES;
     }
     sendIdentification();
 }

@@ -1,7 +1,8 @@
-// go, stop and ponderhit: the clock arguments become the engine's own time
-// control, the search runs as in a game (book, budget, the move played on a
-// copy of the game), and exactly one bestmove answers each go.
+// go, stop and ponderhit: the go's arguments become a search request (the
+// clock arguments as the engine's own time control), the result answers it,
+// and exactly one bestmove answers each go. The game is not played on.
 #include <cstring>
+#include <string>
 
 #include "book/book.h"
 #include "moves/moves.h"
@@ -18,7 +19,7 @@ constexpr int64_t MOST_MOVES_TO_GO = 10000;  // keeps the control's move count i
 constexpr double UNTIMED_CLOCK = 1e9;        // seconds on the clock of an untimed search
 constexpr int NODE_LIMIT_POLL_NODES = 1023;  // a node limit is held to within this many
 
-struct GoRequest {
+struct GoCommand {
     int64_t time[2] = {0, 0};  // milliseconds on the clocks of white and black
     bool timeGiven[2] = {false, false};
     int64_t increment[2] = {0, 0};
@@ -27,11 +28,25 @@ struct GoRequest {
     Words searchMoves;
 };
 
-GoRequest request;
+GoCommand command;
 bool pondering = false;      // a go ponder not yet hit
 bool stopRequested = false;  // stop, or a new position, ends the go
-uint64_t nodeLimit = 0;
-bool bookPlayed = false;
+Move searchMoves[256];       // the go's searchmoves, 0-terminated
+
+// The search's lines as info lines; the first move of the last one is kept.
+class InfoLines : public SearchReporter {
+   public:
+    void rootLine(const SearchProgress& p) override {
+        sendInfoLine(p.depth, p.score, p.elapsed, p.nodes, p.line);
+        lastFirst = p.line.count > 0 ? p.line.moves[0] : 0;
+    }
+    void forget() { lastFirst = 0; }
+    bool lastLineStartsWith(Move m) const { return lastFirst && sameMove(lastFirst, m); }
+
+   private:
+    Move lastFirst = 0;
+};
+InfoLines infoLines;
 
 bool isGoKeyword(const std::string& w) {
     static const char* const keywords[] = {"wtime",     "btime",    "winc",   "binc",
@@ -42,7 +57,7 @@ bool isGoKeyword(const std::string& w) {
     return false;
 }
 
-int64_t* numberField(GoRequest& r, const std::string& w) {
+int64_t* numberField(GoCommand& r, const std::string& w) {
     if (w == "wtime") return &r.time[0];
     if (w == "btime") return &r.time[1];
     if (w == "winc") return &r.increment[0];
@@ -54,8 +69,8 @@ int64_t* numberField(GoRequest& r, const std::string& w) {
     return nullptr;
 }
 
-GoRequest readGo(const Words& words) {
-    GoRequest r;
+GoCommand readGo(const Words& words) {
+    GoCommand r;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (int64_t* field = numberField(r, w)) {
@@ -93,143 +108,124 @@ GoRequest readGo(const Words& words) {
     return r;
 }
 
-// The request's limits in the engine's own terms, for the side to move.
-void applyLimits(const GoRequest& r, bool ponderSearch) {
+// A search request of the go's limits for the side to move: the clock
+// arguments as the engine's own time control, or no time limit.
+SearchRequest searchRequest(const GoCommand& r, bool ponderSearch) {
     const int side = mainBoard.onMove == 1 ? 1 : 0;
     const bool hasClock = r.timeGiven[side];
-    fixedDepth = r.depth > 0 ? int(r.depth < DEEPEST_DEPTH ? r.depth : DEEPEST_DEPTH) : 0;
-    nodeLimit = uint64_t(r.nodes > 0 ? r.nodes : 0);
-    pollNodesCap = nodeLimit ? NODE_LIMIT_POLL_NODES : UCI_POLL_NODES;
-    secondsPerMove = r.moveTime > 0 ? r.moveTime / 1000.0 : 0.0;
-    untimedSearch = ponderSearch || r.infinite ||
-                    (r.moveTime <= 0 && (r.depth > 0 || r.nodes > 0 || !hasClock));
+    SearchRequest request;
+    request.mode = THINK_PLAY;
+    request.depthLimit = r.depth > 0 ? int(r.depth < DEEPEST_DEPTH ? r.depth : DEEPEST_DEPTH) : 0;
+    request.nodeLimit = uint64_t(r.nodes > 0 ? r.nodes : 0);
+    request.pollCap = request.nodeLimit ? NODE_LIMIT_POLL_NODES : UCI_POLL_NODES;
+    SearchClock& clock = request.clock;
+    clock.perMove = r.moveTime > 0 ? r.moveTime / 1000.0 : 0.0;
+    clock.timed = !(ponderSearch || r.infinite ||
+                    (r.moveTime <= 0 && (r.depth > 0 || r.nodes > 0 || !hasClock)));
     if (hasClock) {
         // Remaining time, moves to the control and increment, as xboard's
         // time and level give them; the control counts its moves from the
         // game's start, so this many more lead to it.
-        comptime = (r.time[side] > 0 ? r.time[side] : 0) / 1000.0;
+        clock.remaining = (r.time[side] > 0 ? r.time[side] : 0) / 1000.0;
         // The control's increment is whole seconds: a fraction is dropped,
         // never rounded up, so the budget never counts on time the GUI
         // does not give; what the increment adds reaches the next go's clock.
-        increment = int(r.increment[side] / 1000);
+        clock.increment = int(r.increment[side] / 1000);
         const int64_t toGo = r.movesToGo < MOST_MOVES_TO_GO ? r.movesToGo : MOST_MOVES_TO_GO;
-        controlMoves = toGo > 0 ? int(toGo) + mainBoard.gamePly / 2 : 0;
+        clock.controlMoves = toGo > 0 ? int(toGo) + mainBoard.gamePly / 2 : 0;
     }
-    if (secondsPerMove > 0) comptime = secondsPerMove;
-    if (untimedSearch) comptime = UNTIMED_CLOCK;
-}
-
-int probeOwnBook() {
-    bookPlayed = probeBook() != 0;
-    return bookPlayed;
-}
-
-struct SearchResult {
-    char best[6] = "0000";  // the null move when the position has no move
-    char ponder[6] = "";
-};
-
-// Searches and plays the move as the engine would in a game, then puts the
-// game back as it was: the next go without a position searches it again.
-SearchResult searchPosition() {
-    const int ply0 = mainBoard.gamePly;
-    const Position saved = mainBoard;
-    const std::string savedRecord = gameRecord;
-    const int savedIrreversible = lastIrreversible;
-    const MoveRecord savedRecordEntry = moveHistory[ply0 < MOVE_HISTORY_SIZE ? ply0 : 0];
-
-    size_t n = 0;
-    for (const std::string& text : request.searchMoves)
-        if (n + 1 < sizeof searchMovesOnly / sizeof searchMovesOnly[0])
-            searchMovesOnly[n++] = legalMoveFromText(mainBoard, text.c_str());
-    searchMovesOnly[n] = 0;
-    bookPlayed = false;
+    if (clock.perMove > 0) clock.remaining = clock.perMove;
+    if (!clock.timed) clock.remaining = UNTIMED_CLOCK;
+    request.searchMoves = searchMoves;
     // An analysis asks for the search's view of the position, which a book
     // move would answer with nothing; a restricted root is no book position.
-    bookMoveHook = ownBook && n == 0 && !request.infinite ? probeOwnBook : nullptr;
-    rootReport.line.count = 0;
-    forceMode = 0;
-    computerColor = mainBoard.onMove;
-    ponderMode = 0;
+    if (ownBook && searchMoves[0] == 0 && !r.infinite) request.bookMove = probeBook;
+    request.reporter = &infoLines;
+    return request;
+}
 
-    think(THINK_PLAY);
-
-    SearchResult result;
-    Move best = 0;
-    if (mainBoard.gamePly == ply0 + 1) {
-        best = moveHistory[ply0].move;
-        const PvLine& line = rootReport.line;
-        if (!bookPlayed && line.count >= 2 && sameMove(line.moves[0], best)) {
-            char text[6];
-            moveToText(text, line.moves[1]);
-            if (legalMoveFromText(mainBoard, text)) strcpy(result.ponder, text);
-        }
-    } else {
-        // Nothing was played (the game has no room for another move): the
-        // search's choice when it is legal, else the first legal move.
+// The bestmove line of the result, for the position searched: the move the
+// search chose (the first legal one should it have none while the position
+// has moves) and the reply its line expects, when that is legal after it;
+// the book's move comes without a reply. The lines that go before it are
+// sent now.
+std::string answer(const SearchResult& result) {
+    Move best = result.best;
+    if (!best) {
         Move list[MOVE_LIST_SIZE];
-        if (genLegalMoves(saved, list) > 0) {
-            char text[6];
-            moveToText(text, rootMoves[bestRoot]);
-            best = legalMoveFromText(saved, text) ? rootMoves[bestRoot] : list[0];
+        if (genLegalMoves(mainBoard, list) > 0) best = list[0];
+    }
+    char bestText[6] = "0000";  // the null move when the position has no move
+    if (best) moveToText(bestText, best);
+    if (result.fromBook) uciInfo("book move %s", bestText);
+    if (result.best && !result.fromBook) logBestMove(result);
+    // The last line the interface sees is that of the move answered.
+    // A search stopped inside an iteration ends on that iteration's line,
+    // which may be of another move.
+    if (best && !result.fromBook && !infoLines.lastLineStartsWith(best)) {
+        if (result.line.count > 0 && sameMove(result.line.moves[0], best)) {
+            sendInfoLine(result.lineDepth, result.lineScore, elapsedSince(startTime), result.nodes,
+                         result.line);
+        } else {
+            PvLine line;
+            line.count = 1;
+            line.moves[0] = best;
+            sendInfoLine(result.depth, result.score, elapsedSince(startTime), result.nodes, line);
         }
     }
-    if (best) moveToText(result.best, best);
-    if (bookPlayed) uciInfo("book move %s", result.best);
-
-    mainBoard = saved;
-    strcpy(gameRecord, savedRecord.c_str());
-    lastIrreversible = savedIrreversible;
-    if (ply0 < MOVE_HISTORY_SIZE) moveHistory[ply0] = savedRecordEntry;
-    forceMode = 1;
-    computerColor = NO_SIDE;
-    ponderMode = 0;
-    searchMovesOnly[0] = 0;
-    return result;
+    char replyText[6] = "";
+    const PvLine& line = result.line;
+    if (best && !result.fromBook && line.count >= 2 && sameMove(line.moves[0], best)) {
+        Position after = mainBoard;
+        Move made = best;
+        if (makeMove(after, made)) {
+            moveToText(replyText, line.moves[1]);
+            if (!legalMoveFromText(after, replyText)) replyText[0] = 0;
+        }
+    }
+    std::string text = std::string("bestmove ") + bestText;
+    if (replyText[0]) text += std::string(" ponder ") + replyText;
+    return text;
 }
 
 }  // namespace
 
 void startGo(const Words& words) {
-    request = readGo(words);
+    command = readGo(words);
     goActive = true;
     stopRequested = false;
-    pondering = request.ponder;
+    pondering = command.ponder;
+    size_t n = 0;
+    for (const std::string& text : command.searchMoves)
+        if (n + 1 < sizeof searchMoves / sizeof searchMoves[0])
+            searchMoves[n++] = legalMoveFromText(mainBoard, text.c_str());
+    searchMoves[n] = 0;
+    SearchRequest request = searchRequest(command, pondering);
     if (pondering) {
         // A ponder search looks at the input as often as the move it turns
         // into will: in a fast game the move's time after ponderhit is a few
         // milliseconds, less than a poll of the untimed search takes.
-        applyLimits(request, false);
-        budgetTime(THINK_PLAY);
-        const int movePoll = pollnodes;
-        applyLimits(request, true);
-        if (movePoll < pollNodesCap) pollNodesCap = movePoll;
-    } else {
-        applyLimits(request, false);
+        budgetTime(searchRequest(command, false));
+        if (pollnodes < request.pollCap) request.pollCap = pollnodes;
     }
+    infoLines.forget();
 
-    const SearchResult result = searchPosition();
+    // The answer is made for the position searched: lines carried out
+    // before it is sent may set another.
+    const std::string bestmove = answer(search(request));
     // An analysis and a ponder search answer only when the interface says so,
     // even when the search has ended by itself (a mate, the last iteration).
     // The lines that waited behind this go reach it first, as if they had
     // come during its search.
     for (;;) {
         carryOutWaitingLines();
-        if (exitProgram || stopRequested || !(pondering || request.infinite)) break;
+        if (exitProgram || stopRequested || !(pondering || command.infinite)) break;
         if (ringEmpty()) readCommandLine();
         parsewb();
     }
     goActive = false;
     pondering = false;
-    untimedSearch = false;
-    secondsPerMove = 0.0;
-    fixedDepth = 0;
-    nodeLimit = 0;
-    pollNodesCap = UCI_POLL_NODES;
-    if (result.ponder[0])
-        uciSend("bestmove %s ponder %s", result.best, result.ponder);
-    else
-        uciSend("bestmove %s", result.best);
+    uciSend("%s", bestmove.c_str());
 }
 
 void stopGo() {
@@ -252,8 +248,7 @@ void ponderHit() {
     if (!inSearch) return;  // the search is over: its move is answered now
     // The move's own time starts now: the budget of the clock as it was
     // given, counted from this moment.
-    applyLimits(request, false);
-    budgetTime(THINK_PLAY);
+    budgetTime(searchRequest(command, false));
     const double pondered = elapsedSince(startTime);
     limitA += pondered;
     limitB += pondered;
@@ -262,5 +257,4 @@ void ponderHit() {
 
 void untimedPoll() {
     pollInput();
-    if (nodeLimit && inSearch && nodes >= nodeLimit) endSearch = STOP_NOW;
 }

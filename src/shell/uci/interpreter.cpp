@@ -3,6 +3,7 @@
 // (they wait in the shell's queue, with those of the xboard side).
 #include <cstring>
 
+#include "play/play.h"
 #include "search/search.h"
 #include "shell/engine_state.h"
 #include "shell/uci/uci.h"

@@ -58,13 +58,14 @@ void setBookFile(const std::string& value) {
         return;
     }
     strcpy(rcBookName, value.c_str());
-    if (openBook() != 0) uciInfo("cannot open book file '%s': no book", rcBookName);
+    if (openBook() != 0)
+        uciInfo("cannot open book file '%s' (%s): no book", rcBookName, bookRefusal);
 }
 
 }  // namespace
 
 int hashMegabytes() {
-    return int((ttEntries * int64_t(sizeof(TTEntry)) + 500000) / 1000000);
+    return int((ttEntries * BYTES_PER_ENTRY + 500000) / 1000000);
 }
 
 void setOption(const std::string& line) {

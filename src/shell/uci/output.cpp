@@ -1,5 +1,6 @@
 // The UCI front end's output: protocol lines on standard output, the info
-// lines of the search, and the engine's other texts diverted to the log.
+// lines of the search, and with debug on the engine's console texts (kept in
+// the log) as info strings.
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -14,15 +15,13 @@ bool uciDebug = false;
 
 namespace {
 
-FILE* protocolStream = nullptr;  // the real standard output
-std::string chatterLine;         // a diverted text waiting for its line end
+std::string chatterLine;  // a console text waiting for its line end
 
 constexpr int PROTOCOL_LINE_SIZE = 8192;
 
 void sendText(const char* text) {
-    FILE* out = protocolStream ? protocolStream : stdout;
-    fputs(text, out);
-    fflush(out);
+    fputs(text, stdout);
+    fflush(stdout);
     if (logstream) fputs(text, logstream);
 }
 
@@ -35,10 +34,9 @@ void sendFormatted(const char* prefix, const char* format, va_list args) {
     sendText(line.c_str());
 }
 
-// Everything else the engine prints: kept in the log; with debug on the
-// interface sees each line as an info string.
-void divertedText(const char* text, size_t length) {
-    if (logstream) fwrite(text, 1, length, logstream);
+}  // namespace
+
+void echoConsoleText(const char* text, size_t length) {
     if (!uciDebug) return;
     for (size_t i = 0; i < length; ++i) {
         if (text[i] == '\n') {
@@ -49,8 +47,6 @@ void divertedText(const char* text, size_t length) {
         }
     }
 }
-
-}  // namespace
 
 void uciSend(const char* format, ...) {
     va_list args;
@@ -66,21 +62,10 @@ void uciInfo(const char* format, ...) {
     va_end(args);
 }
 
-void claimStandardOutput() {
-    if (protocolStream) return;
-    protocolStream = divertStandardOutput(divertedText);
-    if (protocolStream) consoleIntoLog = true;
-}
-
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {
     char scoreText[32];
     if (score > MATE_BOUND || score < -MATE_BOUND) {
-        // The distance to the mate is counted in tenths of a ply; the side to
-        // move mates on an odd ply and is mated on an even one.
-        const int tenths = MATE_SCORE - (score > 0 ? score : -score);
-        const int plies = (tenths + PLY - 1) / PLY;
-        const int moves = score > 0 ? (plies + 1) / 2 : -(plies / 2);
-        snprintf(scoreText, sizeof scoreText, "mate %d", moves);
+        snprintf(scoreText, sizeof scoreText, "mate %d", mateInMoves(score));
     } else {
         snprintf(scoreText, sizeof scoreText, "cp %d", score);
     }

@@ -18,13 +18,17 @@ bool readCount(const std::string& word, int64_t* value);
 void uciSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same as "info string ...": a message the interface shows as text.
 void uciInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Takes standard output for the protocol; the engine's other texts go to the
-// log file, and with debug on also to the interface as info strings.
-void claimStandardOutput();
+// The engine's console texts, which the log keeps: with debug on the
+// interface sees each of their lines as an info string.
+void echoConsoleText(const char* text, size_t length);
 extern bool uciDebug;
-// The thinking hook: an "info depth ..." line.
+// An "info depth ..." line of the search.
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount,
                   const struct PvLine& line);
+// The N of "score mate N" for a mate score: the moves of the side to move to
+// its mate (N > 0, at most that many against any defence) or to being mated
+// (N < 0).
+int mateInMoves(int score);
 void sendIdentification();  // id lines, options, uciok
 
 // ---- Options ----

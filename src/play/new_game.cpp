@@ -2,6 +2,7 @@
 // tables and an empty move history.
 #include "board/position.h"
 #include "game/game.h"
+#include "play/play.h"
 #include "search/search.h"
 
 void newGame() {

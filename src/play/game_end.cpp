@@ -4,7 +4,7 @@
 
 #include "game/game.h"
 #include "moves/moves.h"
-#include "search/search.h"
+#include "play/play.h"
 
 int checkGameEnd(const Position& pos) {
     const int gamePly = pos.gamePly < MOVE_HISTORY_SIZE ? pos.gamePly : MOVE_HISTORY_SIZE;
