@@ -77,7 +77,7 @@ constexpr double BENCH_SECONDS = 1000.0;  // the time allowance of each bench se
 struct SearchClock {
     double remaining = 0;  // seconds on the engine's clock
     int controlMoves = 0;  // moves per control counted from the game's start, 0 = whole game
-    int increment = 0;     // whole seconds added per move
+    double increment = 0;  // seconds added per move (whole seconds from xboard's level)
     double perMove = 0;    // every move gets this long, 0 when the control applies
     bool timed = true;     // false: no clock limit (a command, a depth or node limit ends it)
 };

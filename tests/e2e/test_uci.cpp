@@ -92,7 +92,8 @@ TEST(Uci, HandshakeNamesTheEngineAndTheOptionsWithTheConfigurationsDefaults) {
          {"option name Hash type spin default 16 min 1 max 2147\n",
           "option name Clear Hash type button\n", "option name Ponder type check default false\n",
           "option name OwnBook type check default false\n",
-          "option name BookFile type string default off\n"})
+          "option name BookFile type string default off\n",
+          "option name Move Overhead type spin default 0 min 0 max 5000\n"})
         EXPECT_NE(out.find(option, id), std::string::npos) << option << out;
     engine.send("isready");
     EXPECT_TRUE(engine.waitFor("readyok\n")) << engine.output();
@@ -453,5 +454,38 @@ TEST(Uci, TheLastInfoLineOfANodeLimitedGoShowsTheMoveAnswered) {
         EXPECT_NE(best, "") << out;
         EXPECT_EQ(pv, best) << out;
     }
+    quitEngineCleanly(engine);
+}
+
+// The budget takes the clock and the increment in milliseconds, less the
+// Move Overhead; a bad value of the option keeps the one before. With debug
+// on, the budget line the engine logs reaches the interface.
+TEST(Uci, ClocksAndIncrementsCountInMillisecondsLessTheOverhead) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    const std::vector<SessionStep> steps = {
+        {"setoption name Move Overhead value 50", ""},
+        {"setoption name Move Overhead value -1",
+         "info string Move Overhead must be 0 to 5000, not '-1'; it stays 50\n"},
+        {"setoption name Move Overhead value 5001",
+         "info string Move Overhead must be 0 to 5000, not '5001'; it stays 50\n"},
+        {"setoption name Move Overhead value soon",
+         "info string Move Overhead must be 0 to 5000, not 'soon'; it stays 50\n"},
+        {"debug on", ""},
+        {"position startpos moves e2e4", ""},
+        // 0.95 s and 0.9 s a move: a share of 0.95 / 35 + 0.9 s, where a
+        // whole-second increment gave none.
+        {"go wtime 1000 btime 1000 winc 900 binc 900",
+         "info string comptime  0.95  A= 0.464  B= 0.665  C= 0.665 "},
+        {"", "bestmove "},
+        {"go wtime 10000 btime 12000 winc 0 binc 100",
+         "info string comptime 11.95  A= 0.221  B= 0.397  C= 1.766 "},
+        {"", "bestmove "},
+        {"setoption name Move Overhead value 0", ""},
+        {"go wtime 10000 btime 1000 winc 0 binc 0",
+         "info string comptime  1.00  A= 0.014  B= 0.026  C= 0.114 "},
+        {"", "bestmove "},
+    };
+    EXPECT_EQ(runSession(engine, steps, 30), "");
     quitEngineCleanly(engine);
 }

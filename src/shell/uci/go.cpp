@@ -123,14 +123,13 @@ SearchRequest searchRequest(const GoCommand& r, bool ponderSearch) {
     clock.timed = !(ponderSearch || r.infinite ||
                     (r.moveTime <= 0 && (r.depth > 0 || r.nodes > 0 || !hasClock)));
     if (hasClock) {
-        // Remaining time, moves to the control and increment, as xboard's
-        // time and level give them; the control counts its moves from the
-        // game's start, so this many more lead to it.
-        clock.remaining = (r.time[side] > 0 ? r.time[side] : 0) / 1000.0;
-        // The control's increment is whole seconds: a fraction is dropped,
-        // never rounded up, so the budget never counts on time the GUI
-        // does not give; what the increment adds reaches the next go's clock.
-        clock.increment = int(r.increment[side] / 1000);
+        // Remaining time, moves to the control and increment, in the
+        // milliseconds the interface gives them, less the time kept back for
+        // the interface; the control counts its moves from the game's start,
+        // so this many more lead to it.
+        const int64_t left = r.time[side] - moveOverheadMs;
+        clock.remaining = (left > 0 ? left : 0) / 1000.0;
+        clock.increment = (r.increment[side] > 0 ? r.increment[side] : 0) / 1000.0;
         const int64_t toGo = r.movesToGo < MOST_MOVES_TO_GO ? r.movesToGo : MOST_MOVES_TO_GO;
         clock.controlMoves = toGo > 0 ? int(toGo) + mainBoard.gamePly / 2 : 0;
     }
