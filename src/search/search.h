@@ -209,6 +209,9 @@ bool allocateTable(int64_t entries);  // false when the memory cannot be had
 bool resizeTable(int64_t entries);
 void freeTable();
 void clearTables();
+// Has the system hand out every page of the table now rather than during a
+// search (once per table; the entries are kept).
+void touchTablePages();
 struct ProbeResult {
     bool hit;
     Move hashMove;
