@@ -125,6 +125,10 @@ struct SearchRequest {
     // when the book has none.
     Move (*bookMove)() = nullptr;
     SearchReporter* reporter = &thinkingLines;
+    // The search scores a position as a draw once a hundred plies have passed
+    // without a capture or a pawn move, counted from lastIrreversible: for a
+    // front end whose interface, not the engine, ends the game by the rule.
+    bool fiftyMoveRule = false;
 };
 
 // What one search gives back; it has played nothing on the game.

@@ -489,3 +489,46 @@ TEST(Uci, ClocksAndIncrementsCountInMillisecondsLessTheOverhead) {
     EXPECT_EQ(runSession(engine, steps, 30), "");
     quitEngineCleanly(engine);
 }
+
+// The FEN's half-move clock counts towards the fifty-move rule, which the
+// search sees coming: with a rook up and no capture or pawn move left within
+// the rule's hundred plies the position is a draw; a capture that starts the
+// count again keeps the win. Each case is a new game: the table keeps no
+// clock, and the scores of one case's positions would answer the next's.
+TEST(Uci, TheHalfMoveClockCountsTowardsTheFiftyMoveRule) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    const struct {
+        const char* fen;
+        bool drawn;
+        const char* best;  // "" when any move will do
+    } cases[] = {
+        {"7k/8/8/8/8/8/1R6/K7 w - - 0 80", false, ""},
+        {"7k/8/8/8/8/8/1R6/K7 w - - 97 80", true, ""},
+        {"7k/8/8/8/8/8/1R6/K7 w - - 99 80", true, ""},
+        {"7k/8/8/8/8/8/1R6/K7 w - - 5000 80", true, ""},
+        {"7k/8/8/8/8/8/1R5n/K7 w - - 99 80", false, "b2h2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        engine.send("ucinewgame");
+        engine.send(std::string("position fen ") + c.fen);
+        const size_t from = engine.cursor();
+        engine.send("go depth 5");
+        ASSERT_TRUE(engine.waitFor("bestmove ", 30)) << engine.unread();
+        ASSERT_TRUE(engine.waitFor("\n")) << engine.unread();
+        const std::string out = engine.output().substr(from);
+        const size_t last = out.rfind("info depth 5 score cp ");
+        ASSERT_NE(last, std::string::npos) << out;
+        const int score = std::stoi(out.substr(last + 22));
+        if (c.drawn) {
+            EXPECT_EQ(score, 0) << out;
+        } else {
+            EXPECT_GT(score, 300) << out;
+        }
+        if (c.best[0]) {
+            EXPECT_NE(out.find(std::string("bestmove ") + c.best), std::string::npos) << out;
+        }
+    }
+    quitEngineCleanly(engine);
+}

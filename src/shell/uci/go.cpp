@@ -140,6 +140,9 @@ SearchRequest searchRequest(const GoCommand& r, bool ponderSearch) {
     // move would answer with nothing; a restricted root is no book position.
     if (ownBook && searchMoves[0] == 0 && !r.infinite) request.bookMove = probeBook;
     request.reporter = &infoLines;
+    // The interface ends the game by the fifty-move rule; the search must
+    // see it coming.
+    request.fiftyMoveRule = true;
     return request;
 }
 
