@@ -532,3 +532,26 @@ TEST(Uci, TheHalfMoveClockCountsTowardsTheFiftyMoveRule) {
     }
     quitEngineCleanly(engine);
 }
+
+// go mate N searches until it finds a mate in N moves or fewer, or another
+// limit ends it.
+TEST(Uci, GoMateEndsWithTheMateOrAnotherLimit) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    const std::vector<SessionStep> steps = {
+        // Mate in two: 1. Ra6 bxa6 2. b7#.
+        {"position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", ""},
+        {"go mate 2", " score mate 2 "},
+        {"", "bestmove a1a6"},
+        {"go mate 5", " score mate 2 "},
+        {"", "bestmove a1a6"},
+        // No mate to find: the node limit ends the search.
+        {"position startpos", ""},
+        {"go mate 3 nodes 20000", "bestmove "},
+        {"go mate x depth 2", "info string go: mate needs a number, not 'x'; ignored"},
+        {"", "bestmove "},
+    };
+    EXPECT_EQ(runSession(engine, steps, 30), "");
+    EXPECT_EQ(engine.output().find("not supported"), std::string::npos) << engine.output();
+    quitEngineCleanly(engine);
+}
