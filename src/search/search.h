@@ -213,6 +213,9 @@ bool allocateTable(int64_t entries);  // false when the memory cannot be had
 bool resizeTable(int64_t entries);
 void freeTable();
 void clearTables();
+// Per mille of the table's first thousand entries (all of a smaller table)
+// that hold a position, from this search or an earlier one.
+int tableUsePerMille();
 // Has the system hand out every page of the table now rather than during a
 // search (once per table; the entries are kept).
 void touchTablePages();

@@ -153,6 +153,15 @@ void clearTables() {
     memset(killers, 0, sizeof killers);
 }
 
+int tableUsePerMille() {
+    if (!trantable || ttEntries < 1) return 0;
+    const int64_t sample = ttEntries < 1000 ? ttEntries : 1000;
+    int64_t used = 0;
+    for (int64_t i = 0; i < sample; ++i)
+        if (trantable[i].tag != 0) ++used;
+    return int(used * 1000 / sample);
+}
+
 void touchTablePages() {
     if (!trantable || tablePagesTouched) return;
     // One write a page: a table with nothing stored is all zeros, and in one
