@@ -13,7 +13,7 @@ for p in "$@"; do
   esac
 done
 
-packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel rsync "$@")
+packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel rsync polyglot "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -18,6 +18,7 @@ char rcBookName[96] = "";
 int bookOpen = 0;
 int64_t bookLineCount = 0;
 int bookRecordSize = 0;
+bool polyglotBook = false;
 
 // The file is read as the bytes it stores, so that the record size measured on
 // the first line and the offsets of the later lines agree whatever the line
@@ -51,7 +52,14 @@ int refuseBook(const char* reason) {
     if (bookFile) fclose(bookFile);
     bookFile = nullptr;
     bookOpen = 0;
+    polyglotBook = false;
+    closePolyglot();
     return 1;
+}
+
+bool endsWith(const char* text, const char* end) {
+    const size_t n = strlen(text), m = strlen(end);
+    return n >= m && strcmp(text + n - m, end) == 0;
 }
 
 }  // namespace
@@ -73,6 +81,8 @@ int openBook() {
     dropBookIndex();
     bookLineCount = 0;
     bookRecordSize = 0;
+    polyglotBook = false;
+    closePolyglot();
     if (strcmp(rcBookName, "off") == 0) {
         logPrintf(LOG_CONSOLE, "Opening book disabled.\n");
         bookOpen = 0;
@@ -85,6 +95,19 @@ int openBook() {
     // may never end.
     const int64_t fileSize = regularFileSize(bookFile);
     if (fileSize < 0) return refuseBook("not a regular file");
+    // A Polyglot book's first entry holds bytes that no line of moves has
+    // (its move and learn fields are mostly zero bytes).
+    unsigned char head[16];
+    const size_t headBytes = fread(head, 1, sizeof head, bookFile);
+    if (ferror(bookFile) || !seekFile(bookFile, 0)) return refuseBook(strerror(errno));
+    if (endsWith(rcBookName, ".bin") || looksBinary(head, headBytes)) {
+        polyglotBook = true;
+        if (const char* reason = openPolyglot(fileSize)) return refuseBook(reason);
+        logPrintf(LOG_CONSOLE, "#book %s has %" PRId64 " Polyglot entries.\n", rcBookName,
+                  polyglotEntryCount);
+        bookOpen = 1;
+        return 0;
+    }
     const int recordSize = firstLineBytes(bookFile);
     if (recordSize < 0) return refuseBook("first line longer than 255 characters");
     if (ferror(bookFile)) return refuseBook(strerror(errno));
@@ -137,6 +160,7 @@ bool scanBookBlock(const char* game, BookBlock* block) {
 
 Move probeBook() {
     if (!bookOpen) return 0;
+    if (polyglotBook) return probePolyglot();
     BookBlock block;
     if (!findBookBlock(gameRecord, &block)) return 0;
     const size_t n = strlen(gameRecord);
@@ -172,11 +196,17 @@ void closeBook() {
     dropBookIndex();
     bookOpen = 0;
     bookLineCount = 0;
+    polyglotBook = false;
+    closePolyglot();
     logPrintf(LOG_CONSOLE, "Opening book closed.\n");
 }
 
 void listBookMoves() {
     // Every line of the dialog starts with a blank; an empty line ends it.
+    if (bookOpen && polyglotBook) {
+        listPolyglotMoves();
+        return;
+    }
     BookBlock block;
     if (!bookOpen || !findBookBlock(gameRecord, &block)) {
         logPrintf(LOG_CONSOLE, " no book moves\n\n");

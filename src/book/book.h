@@ -1,4 +1,5 @@
-// Opening book: the text book of move lines, its probe and the book upgrade.
+// Opening book: the text book of move lines, its probe and the book upgrade;
+// and books in the Polyglot format, the binary one most published books use.
 //
 // The book is a text file of lines of equal length, read as fixed-size records:
 // line i starts at byte i * bookRecordSize. A line holds a 7-column score and
@@ -20,6 +21,10 @@ extern char rcBookName[96];
 extern int bookOpen;           // 1 while the book file is open; written by book.cpp
 extern int64_t bookLineCount;  // lines in the book (0 when none is open); written by book.cpp
 extern int bookRecordSize;     // bytes of one line, line end included; written by book.cpp
+// A Polyglot book is read when the name ends in ".bin" or the file starts with
+// bytes no text book holds; both written by openBook.
+extern bool polyglotBook;           // the open book is a Polyglot book
+extern int64_t polyglotEntryCount;  // its 16-byte entries (0 when none is open)
 
 int openBook();  // uses rcBookName; 0 when the book is open
 // Why the last openBook found no book to play from ("" when it opened one).
@@ -32,6 +37,9 @@ Move probeBook();
 void listBookMoves();
 void closeBook();
 int upgradeBook();  // writes NAME.upg.txt; 0 on success
+
+// The Polyglot key of a position, by the format's own table and rules.
+uint64_t polyglotKey(const Position& pos);
 
 // Reads record index of the open book into line (BOOK_LINE_SIZE characters).
 // False when no book is open or the record cannot be read (line is then empty).

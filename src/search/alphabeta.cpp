@@ -146,6 +146,25 @@ inline void placeBest(Move* list, int* score, int i, int n) {
 
 }  // namespace
 
+int fiftyMoveStart = NO_FIFTY_MOVE_RULE;
+
+namespace {
+
+// A hundred plies without a capture or a pawn move lie behind pos. The game's
+// moves since fiftyMoveStart are such plies by its definition; the search's
+// own are read from their records.
+bool fiftyMovesPassed(const Position& pos) {
+    if (pos.gamePly - fiftyMoveStart < 100) return false;
+    const int from = fiftyMoveStart > 0 ? fiftyMoveStart : 0;
+    for (int i = pos.gamePly - 1; i >= from && i < MOVE_HISTORY_SIZE; --i) {
+        const Move m = moveHistory[i].move;
+        if (moveCaptured(m) != EMPTY || (movePiece(m) & 15) == W_PAWN) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void countHistoryKeys(const Position& pos) {
     memset(keysInSlot, 0, sizeof keysInSlot);
     for (int i = 0; i < pos.gamePly; ++i) ++keysInSlot[keySlot(moveHistory[i].key)];
@@ -155,7 +174,7 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
     const bool root = depth >= rootDepth;
 
     if (!root) {
-        if (repeatsEarlierPosition(pos)) {
+        if (repeatsEarlierPosition(pos) || fiftyMovesPassed(pos)) {
             line.count = 0;
             return 0;
         }

@@ -34,7 +34,7 @@ int64_t maskBelow(double x) {
 void budgetTime(const SearchRequest& request) {
     const int mode = request.mode;
     const double perMove = request.clock.perMove;
-    const int added = request.clock.increment;
+    const double added = request.clock.increment;
     const double total = request.clock.remaining;
     const int moves = request.clock.controlMoves;
     if (moves >= 1) {

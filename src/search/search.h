@@ -80,7 +80,7 @@ constexpr double BENCH_SECONDS = 1000.0;  // the time allowance of each bench se
 struct SearchClock {
     double remaining = 0;  // seconds on the engine's clock
     int controlMoves = 0;  // moves per control counted from the game's start, 0 = whole game
-    int increment = 0;     // whole seconds added per move
+    double increment = 0;  // seconds added per move (whole seconds from xboard's level)
     double perMove = 0;    // every move gets this long, 0 when the control applies
     bool timed = true;     // false: no clock limit (a command, a depth or node limit ends it)
 };
@@ -128,6 +128,10 @@ struct SearchRequest {
     // when the book has none.
     Move (*bookMove)() = nullptr;
     SearchReporter* reporter = &thinkingLines;
+    // The search scores a position as a draw once a hundred plies have passed
+    // without a capture or a pawn move, counted from lastIrreversible: for a
+    // front end whose interface, not the engine, ends the game by the rule.
+    bool fiftyMoveRule = false;
 };
 
 // What one search gives back; it has played nothing on the game.
@@ -197,6 +201,12 @@ bool allocateTable(int64_t entries);  // false when the memory cannot be had
 bool resizeTable(int64_t entries);
 void freeTable();
 void clearTables();
+// Per mille of the table's first thousand entries (all of a smaller table)
+// that hold a position, from this search or an earlier one.
+int tableUsePerMille();
+// Has the system hand out every page of the table now rather than during a
+// search (once per table; the entries are kept).
+void touchTablePages();
 struct ProbeResult {
     bool hit;
     Move hashMove;

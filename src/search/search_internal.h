@@ -96,6 +96,11 @@ inline void expectBucket(uint64_t key, const BucketAhead& asked) {
         prefetchEntry(key);
 }
 
+// The ply from which the running search counts the fifty-move rule (the
+// game's last capture or pawn move), or NO_FIFTY_MOVE_RULE when it does not.
+constexpr int NO_FIFTY_MOVE_RULE = 1 << 30;
+extern int fiftyMoveStart;
+
 // Counts the keys of the game history before pos for the repetition test. The
 // root does it; a search started below the root must call it first.
 void countHistoryKeys(const Position& pos);

@@ -51,6 +51,13 @@ uint32_t* keyLows = nullptr;
 // are not touched before the search needs them.
 bool tableWritten = false;
 
+// Whether every page of the table has been written since it was had: a page
+// the system hands out at its first write costs a fault, and a search that
+// meets a few hundred thousand of them (a table of a gigabyte) takes several
+// times as long as it should.
+bool tablePagesTouched = false;
+constexpr size_t PAGE_BYTES = 4096;  // the smallest page size of the systems served
+
 // A key as sought in a bucket: the tag bits of its entry at the bucket's first
 // place (each further place adds placeStep) and the low bits of the key.
 struct Sought {
@@ -120,6 +127,7 @@ bool resizeTable(int64_t entries) {
     keyLows = lows;
     ttEntries = entries;
     tableWritten = false;
+    tablePagesTouched = false;
     bucketAhead.bucket = nullptr;
     ttReciprocal = UINT64_MAX / uint64_t(entries);
     return true;
@@ -138,10 +146,30 @@ void clearTables() {
     if (trantable && tableWritten) {
         memset(trantable, 0, size_t(ttEntries + SPARE_ENTRIES) * sizeof(TTEntry));
         if (keyLows) memset(keyLows, 0, size_t(ttEntries + SPARE_ENTRIES) * sizeof(uint32_t));
+        tablePagesTouched = true;
     }
     tableWritten = false;
     memset(history, 0, sizeof history);
     memset(killers, 0, sizeof killers);
+}
+
+int tableUsePerMille() {
+    if (!trantable || ttEntries < 1) return 0;
+    const int64_t sample = ttEntries < 1000 ? ttEntries : 1000;
+    int64_t used = 0;
+    for (int64_t i = 0; i < sample; ++i)
+        if (trantable[i].tag != 0) ++used;
+    return int(used * 1000 / sample);
+}
+
+void touchTablePages() {
+    if (!trantable || tablePagesTouched) return;
+    // One write a page: a table with nothing stored is all zeros, and in one
+    // with entries each byte written keeps its value.
+    volatile unsigned char* bytes = reinterpret_cast<volatile unsigned char*>(trantable);
+    const size_t size = size_t(ttEntries + SPARE_ENTRIES) * sizeof(TTEntry);
+    for (size_t at = 0; at < size; at += PAGE_BYTES) bytes[at] = tableWritten ? bytes[at] : 0;
+    tablePagesTouched = true;
 }
 
 TableSlot readSlot(int64_t slot) {

@@ -193,10 +193,12 @@ SearchResult search(const SearchRequest& request) {
             reporter = &thinkingLines;
             searchMovesOnly = nullptr;
             nodeLimit = 0;
+            fiftyMoveStart = NO_FIFTY_MOVE_RULE;
         }
     } scope(mode);
     reporter = request.reporter ? request.reporter : &thinkingLines;
     searchMovesOnly = request.searchMoves;
+    fiftyMoveStart = request.fiftyMoveRule ? lastIrreversible : NO_FIFTY_MOVE_RULE;
     nodeLimit = request.nodeLimit;
     searchClock = request.clock.timed ? request.clock.remaining : UNTIMED_SECONDS;
     clearGenerationCount();

@@ -92,7 +92,8 @@ TEST(Uci, HandshakeNamesTheEngineAndTheOptionsWithTheConfigurationsDefaults) {
          {"option name Hash type spin default 16 min 1 max 2147\n",
           "option name Clear Hash type button\n", "option name Ponder type check default false\n",
           "option name OwnBook type check default false\n",
-          "option name BookFile type string default off\n"})
+          "option name BookFile type string default off\n",
+          "option name Move Overhead type spin default 0 min 0 max 5000\n"})
         EXPECT_NE(out.find(option, id), std::string::npos) << option << out;
     engine.send("isready");
     EXPECT_TRUE(engine.waitFor("readyok\n")) << engine.output();
@@ -453,5 +454,104 @@ TEST(Uci, TheLastInfoLineOfANodeLimitedGoShowsTheMoveAnswered) {
         EXPECT_NE(best, "") << out;
         EXPECT_EQ(pv, best) << out;
     }
+    quitEngineCleanly(engine);
+}
+
+// The budget takes the clock and the increment in milliseconds, less the
+// Move Overhead; a bad value of the option keeps the one before. With debug
+// on, the budget line the engine logs reaches the interface.
+TEST(Uci, ClocksAndIncrementsCountInMillisecondsLessTheOverhead) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    const std::vector<SessionStep> steps = {
+        {"setoption name Move Overhead value 50", ""},
+        {"setoption name Move Overhead value -1",
+         "info string Move Overhead must be 0 to 5000, not '-1'; it stays 50\n"},
+        {"setoption name Move Overhead value 5001",
+         "info string Move Overhead must be 0 to 5000, not '5001'; it stays 50\n"},
+        {"setoption name Move Overhead value soon",
+         "info string Move Overhead must be 0 to 5000, not 'soon'; it stays 50\n"},
+        {"debug on", ""},
+        {"position startpos moves e2e4", ""},
+        // 0.95 s and 0.9 s a move: a share of 0.95 / 35 + 0.9 s, where a
+        // whole-second increment gave none.
+        {"go wtime 1000 btime 1000 winc 900 binc 900",
+         "info string comptime  0.95  A= 0.464  B= 0.665  C= 0.665 "},
+        {"", "bestmove "},
+        {"go wtime 10000 btime 12000 winc 0 binc 100",
+         "info string comptime 11.95  A= 0.221  B= 0.397  C= 1.766 "},
+        {"", "bestmove "},
+        {"setoption name Move Overhead value 0", ""},
+        {"go wtime 10000 btime 1000 winc 0 binc 0",
+         "info string comptime  1.00  A= 0.014  B= 0.026  C= 0.114 "},
+        {"", "bestmove "},
+    };
+    EXPECT_EQ(runSession(engine, steps, 30), "");
+    quitEngineCleanly(engine);
+}
+
+// The FEN's half-move clock counts towards the fifty-move rule, which the
+// search sees coming: with a rook up and no capture or pawn move left within
+// the rule's hundred plies the position is a draw; a capture that starts the
+// count again keeps the win. Each case is a new game: the table keeps no
+// clock, and the scores of one case's positions would answer the next's.
+TEST(Uci, TheHalfMoveClockCountsTowardsTheFiftyMoveRule) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    const struct {
+        const char* fen;
+        bool drawn;
+        const char* best;  // "" when any move will do
+    } cases[] = {
+        {"7k/8/8/8/8/8/1R6/K7 w - - 0 80", false, ""},
+        {"7k/8/8/8/8/8/1R6/K7 w - - 97 80", true, ""},
+        {"7k/8/8/8/8/8/1R6/K7 w - - 99 80", true, ""},
+        {"7k/8/8/8/8/8/1R6/K7 w - - 5000 80", true, ""},
+        {"7k/8/8/8/8/8/1R5n/K7 w - - 99 80", false, "b2h2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        engine.send("ucinewgame");
+        engine.send(std::string("position fen ") + c.fen);
+        const size_t from = engine.cursor();
+        engine.send("go depth 5");
+        ASSERT_TRUE(engine.waitFor("bestmove ", 30)) << engine.unread();
+        ASSERT_TRUE(engine.waitFor("\n")) << engine.unread();
+        const std::string out = engine.output().substr(from);
+        const size_t last = out.rfind("info depth 5 score cp ");
+        ASSERT_NE(last, std::string::npos) << out;
+        const int score = std::stoi(out.substr(last + 22));
+        if (c.drawn) {
+            EXPECT_EQ(score, 0) << out;
+        } else {
+            EXPECT_GT(score, 300) << out;
+        }
+        if (c.best[0]) {
+            EXPECT_NE(out.find(std::string("bestmove ") + c.best), std::string::npos) << out;
+        }
+    }
+    quitEngineCleanly(engine);
+}
+
+// go mate N searches until it finds a mate in N moves or fewer, or another
+// limit ends it.
+TEST(Uci, GoMateEndsWithTheMateOrAnotherLimit) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    const std::vector<SessionStep> steps = {
+        // Mate in two: 1. Ra6 bxa6 2. b7#.
+        {"position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", ""},
+        {"go mate 2", " score mate 2 "},
+        {"", "bestmove a1a6"},
+        {"go mate 5", " score mate 2 "},
+        {"", "bestmove a1a6"},
+        // No mate to find: the node limit ends the search.
+        {"position startpos", ""},
+        {"go mate 3 nodes 20000", "bestmove "},
+        {"go mate x depth 2", "info string go: mate needs a number, not 'x'; ignored"},
+        {"", "bestmove "},
+    };
+    EXPECT_EQ(runSession(engine, steps, 30), "");
+    EXPECT_EQ(engine.output().find("not supported"), std::string::npos) << engine.output();
     quitEngineCleanly(engine);
 }

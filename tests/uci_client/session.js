@@ -1,6 +1,6 @@
 // A real UCI client library drives the engine: the handshake and its options,
-// a game of thirty moves a side under a clock, a fixed-depth search, and an
-// analysis ended by stop.
+// a game of thirty moves a side under a clock, one at 2 s and 0.5 s a move,
+// a fixed-depth search, and an analysis ended by stop.
 //
 //   node session.js ENGINE SOURCE_DIR
 // Exits 0 on success, 1 on a failed check, 77 when the client library is not
@@ -63,6 +63,31 @@ async function main() {
     }
     check(moves.length >= 20, 'moves played: ' + moves.length);
 
+    // 2 s and 0.5 s a move: the increment is spent, most moves take more than
+    // a third of it (a whole-second increment gave them 2 / 35 s), and the
+    // clock never runs out.
+    check(engine.options.get('Move Overhead').default === 0, 'Move Overhead default');
+    await engine.setoption('Move Overhead', 20);
+    await engine.setoption('OwnBook', false);
+    await engine.ucinewgame();
+    const fast = { wtime: 2000, btime: 2000, winc: 500, binc: 500 };
+    const fastMoves = [];
+    let longMoves = 0;
+    for (let ply = 0; ply < 24; ++ply) {
+      await engine.position('startpos', fastMoves);
+      const side = ply % 2 ? 'btime' : 'wtime';
+      const started = Date.now();
+      const result = await engine.go(fast);
+      const spent = Date.now() - started;
+      fast[side] += 500 - spent;
+      check(fast[side] > 0, 'time left at 2 s + 0.5 s, ply ' + ply + ': ' + fast[side]);
+      if (result.bestmove === '0000') break;
+      if (spent > 500 / 3) ++longMoves;
+      fastMoves.push(result.bestmove);
+    }
+    check(longMoves >= fastMoves.length / 2,
+          'moves using the increment: ' + longMoves + ' of ' + fastMoves.length);
+
     // Out of the book, so that the search itself answers.
     await engine.setoption('OwnBook', false);
     await engine.position('startpos', moves.slice(0, 10));
@@ -81,7 +106,9 @@ async function main() {
     check(MOVE.test(stopped.bestmove), 'bestmove after stop: ' + stopped.bestmove);
     check(seen.some(d => d.depth >= 3), 'analysis reached depth 3');
     await engine.quit();
-    console.log('UCI client session passed: ' + moves.length + ' plies played');
+    console.log('UCI client session passed: ' + moves.length + ' plies played; at 2 s + 0.5 s ' +
+                longMoves + ' of ' + fastMoves.length + ' moves used the increment, ' +
+                Math.min(fast.wtime, fast.btime) + ' ms left');
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -346,3 +346,119 @@ TEST_F(Book, ProbeWithTheIndexChoosesAsTheScanDid) {
 }
 
 }  // namespace
+
+namespace {
+
+// One Polyglot entry as the format stores it: big-endian key, move, weight,
+// learn. The move is to-file, to-rank, from-file, from-rank in 3 bits each
+// (files from a, ranks from 1), then the promotion piece.
+std::string polyglotEntry(uint64_t key, const char* move, uint16_t weight) {
+    const unsigned m = unsigned(move[2] - 'a') | unsigned(move[3] - '1') << 3 |
+                       unsigned(move[0] - 'a') << 6 | unsigned(move[1] - '1') << 9;
+    std::string bytes;
+    for (int shift = 56; shift >= 0; shift -= 8) bytes += char((key >> shift) & 255);
+    bytes += char(m >> 8);
+    bytes += char(m & 255);
+    bytes += char(weight >> 8);
+    bytes += char(weight & 255);
+    bytes += std::string(4, '\0');
+    return bytes;
+}
+
+constexpr uint64_t START_KEY = 0x463b96181691fc9cULL;
+
+}  // namespace
+
+// The format's own test positions: pieces, castling rights lost by king and
+// rook moves, and an en-passant file only where a capture could be made.
+TEST_F(Book, PolyglotKeysAreTheFormatsOwn) {
+    const struct {
+        std::vector<const char*> moves;
+        uint64_t key;
+    } cases[] = {
+        {{}, START_KEY},
+        {{"e2e4"}, 0x823c9b50fd114196ULL},
+        {{"e2e4", "d7d5"}, 0x0756b94461c50fb0ULL},
+        {{"e2e4", "d7d5", "e4e5"}, 0x662fafb965db29d4ULL},
+        {{"e2e4", "d7d5", "e4e5", "f7f5"}, 0x22a48b5a8e47ff78ULL},
+        {{"e2e4", "d7d5", "e4e5", "f7f5", "e1e2"}, 0x652a607ca3f242c1ULL},
+        {{"e2e4", "d7d5", "e4e5", "f7f5", "e1e2", "e8f7"}, 0x00fdd303c946bdd9ULL},
+        {{"a2a4", "b7b5", "h2h4", "b5b4", "c2c4"}, 0x3c8123ea7b067637ULL},
+        {{"a2a4", "b7b5", "h2h4", "b5b4", "c2c4", "b4c3", "a1a3"}, 0x5c3f9b829b279560ULL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moves.size());
+        playGame(c.moves);
+        EXPECT_EQ(polyglotKey(mainBoard), c.key);
+    }
+    // The same position set up from its FEN, which gives the en-passant
+    // square after every double step.
+    readFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", mainBoard);
+    EXPECT_EQ(polyglotKey(mainBoard), 0x823c9b50fd114196ULL);
+}
+
+TEST_F(Book, PolyglotFilesOpenOrAreRefusedWithTheirReason) {
+    const std::string one = polyglotEntry(START_KEY, "e2e4", 1);
+    const struct {
+        const char* name;
+        std::string content;
+        int result;
+        std::string printed;
+    } cases[] = {
+        {"one.bin", one, 0, "#book one.bin has 1 Polyglot entries.\n"},
+        {"empty.bin", "", 0, "#book empty.bin has 0 Polyglot entries.\n"},
+        // Told by its bytes, whatever the name.
+        {"two.book", one + polyglotEntry(START_KEY + 1, "d2d4", 1), 0,
+         "#book two.book has 2 Polyglot entries.\n"},
+        {"cut.bin", one + "x", 1,
+         "Cannot open book2 file cut.bin.\n# cut.bin: a Polyglot book is whole entries of 16 "
+         "bytes\n"},
+        {"unsorted.bin", polyglotEntry(START_KEY + 1, "d2d4", 1) + one, 1,
+         "Cannot open book2 file unsorted.bin.\n# unsorted.bin: Polyglot entries out of the "
+         "order of their keys\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.name, c.content);
+        int result = -1;
+        EXPECT_EQ(open(c.name, &result), c.printed);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(bookOpen, c.result == 0 ? 1 : 0);
+        if (bookOpen) captured([] { closeBook(); });
+    }
+}
+
+// Weighted choice among the position's legal moves; no weight and no legal
+// move are never played; castling is written as the king taking its rook.
+TEST_F(Book, PolyglotProbeChoosesByWeight) {
+    playGame({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"});
+    const uint64_t castlingKey = polyglotKey(mainBoard);
+    std::string book = polyglotEntry(START_KEY, "e2e4", 3) + polyglotEntry(START_KEY, "d2d4", 1) +
+                       polyglotEntry(START_KEY, "c2c4", 0) + polyglotEntry(START_KEY, "e2e5", 50);
+    std::string castling = polyglotEntry(castlingKey, "e1h1", 1);
+    writeFile("w.bin", castlingKey < START_KEY ? castling + book : book + castling);
+    open("w.bin");
+
+    playGame({});
+    EXPECT_EQ(captured([] { listBookMoves(); }), " e2e4 weight 3 of 4\n d2d4 weight 1 of 4\n\n");
+    std::map<std::string, int> played;
+    const int probes = 2000;
+    for (int i = 0; i < probes; ++i) {
+        playGame({});
+        std::string out = captured([] { EXPECT_EQ(playBookMove(), 1); });
+        played[gameRecord]++;
+        ASSERT_NE(out.find("; chose " + std::string(gameRecord) + " of weight "), std::string::npos)
+            << out;
+    }
+    EXPECT_EQ(played.size(), 2u);
+    EXPECT_GT(played["e2e4"], probes * 7 / 10);
+    EXPECT_GT(played["d2d4"], probes * 2 / 10);
+
+    playGame({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6"});
+    captured([] { EXPECT_EQ(playBookMove(), 1); });
+    EXPECT_STREQ(gameRecord, "e2e4e7e5g1f3b8c6f1c4g8f6e1g1");
+    // A position the book does not hold.
+    playGame({"g2g3"});
+    EXPECT_EQ(captured([] { EXPECT_EQ(probeBook(), Move(0)); }), "");
+    EXPECT_EQ(captured([] { listBookMoves(); }), " no book moves\n\n");
+}

@@ -212,6 +212,27 @@ TEST_F(Tables, ANewTableTakesItsPagesOnlyAsTheyAreTouched) {
     EXPECT_FALSE(probeTable(keyAt(ENTRIES / 2, 1), 0, 0, 0).hit);
 }
 
+// Touching the pages has the system hand them all out at once, and keeps
+// every entry, whether the table is empty or holds some.
+TEST_F(Tables, TouchingThePagesTakesThemAllAndKeepsTheEntries) {
+    freeTable();
+    const long before = residentBytes();
+    ASSERT_TRUE(allocateTable(ENTRIES));
+    touchTablePages();
+    const long tableBytes = long(ENTRIES * int64_t(sizeof(TTEntry)));
+    EXPECT_GT(residentBytes() - before, tableBytes / 10 * 9) << "of " << tableBytes << " bytes";
+    EXPECT_FALSE(probeTable(keyAt(ENTRIES / 2, 1), 0, 0, 0).hit);
+
+    ASSERT_TRUE(allocateTable(ENTRIES));
+    const int64_t homes[] = {0, 4096 / 16, ENTRIES / 2, ENTRIES - 1};
+    for (int64_t home : homes) storeEntry(keyAt(home, 1), 40, 0, 7, Move(99));
+    touchTablePages();
+    for (int64_t home : homes) {
+        const ProbeResult r = probeTable(keyAt(home, 1), 40, -1000, 1000);
+        EXPECT_TRUE(r.hit && r.value == 7 && r.hashMove == Move(99)) << home;
+    }
+}
+
 TEST_F(Tables, AllocationRefusesTablesThatCannotExist) {
     EXPECT_FALSE(allocateTable(0));
     EXPECT_FALSE(allocateTable(INT64_MAX - 8));  // its size in bytes overflows

@@ -18,6 +18,8 @@ void sendIdentification() {
     uciSend("option name Ponder type check default %s", ponderOption ? "true" : "false");
     uciSend("option name OwnBook type check default %s", ownBook ? "true" : "false");
     uciSend("option name BookFile type string default %s", rcBookName[0] ? rcBookName : "<empty>");
+    uciSend("option name Move Overhead type spin default %d min 0 max %d", moveOverheadMs,
+            MOVE_OVERHEAD_MAX_MS);
     uciSend("uciok");
 }
 

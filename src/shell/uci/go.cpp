@@ -23,7 +23,7 @@ struct GoCommand {
     int64_t time[2] = {0, 0};  // milliseconds on the clocks of white and black
     bool timeGiven[2] = {false, false};
     int64_t increment[2] = {0, 0};
-    int64_t movesToGo = 0, moveTime = 0, depth = 0, nodes = 0;
+    int64_t movesToGo = 0, moveTime = 0, depth = 0, nodes = 0, mate = 0;
     bool infinite = false, ponder = false;
     Words searchMoves;
 };
@@ -34,17 +34,27 @@ bool stopRequested = false;  // stop, or a new position, ends the go
 Move searchMoves[256];       // the go's searchmoves, 0-terminated
 
 // The search's lines as info lines; the first move of the last one is kept.
+// A go mate N ends the search with the first iteration that mates in N moves
+// or fewer.
 class InfoLines : public SearchReporter {
    public:
     void rootLine(const SearchProgress& p) override {
         sendInfoLine(p.depth, p.score, p.elapsed, p.nodes, p.line);
         lastFirst = p.line.count > 0 ? p.line.moves[0] : 0;
     }
-    void forget() { lastFirst = 0; }
+    void iterationEnded(const SearchProgress& p) override {
+        if (mateLimit > 0 && p.score > MATE_BOUND && mateInMoves(p.score) <= mateLimit)
+            endSearch = STOP_NOW;
+    }
+    void forget(int64_t mate) {
+        lastFirst = 0;
+        mateLimit = mate;
+    }
     bool lastLineStartsWith(Move m) const { return lastFirst && sameMove(lastFirst, m); }
 
    private:
     Move lastFirst = 0;
+    int64_t mateLimit = 0;
 };
 InfoLines infoLines;
 
@@ -66,6 +76,7 @@ int64_t* numberField(GoCommand& r, const std::string& w) {
     if (w == "movetime") return &r.moveTime;
     if (w == "depth") return &r.depth;
     if (w == "nodes") return &r.nodes;
+    if (w == "mate") return &r.mate;
     return nullptr;
 }
 
@@ -98,9 +109,6 @@ GoCommand readGo(const Words& words) {
                 else
                     uciInfo("searchmoves: '%s' is no legal move; left out", words[i + 1].c_str());
             }
-        } else if (w == "mate") {
-            uciInfo("go mate is not supported; searching without it");
-            if (i + 1 < words.size() && !isGoKeyword(words[i + 1])) ++i;
         } else {
             uciInfo("go: unknown word '%s'; ignored", w.c_str());
         }
@@ -123,14 +131,13 @@ SearchRequest searchRequest(const GoCommand& r, bool ponderSearch) {
     clock.timed = !(ponderSearch || r.infinite ||
                     (r.moveTime <= 0 && (r.depth > 0 || r.nodes > 0 || !hasClock)));
     if (hasClock) {
-        // Remaining time, moves to the control and increment, as xboard's
-        // time and level give them; the control counts its moves from the
-        // game's start, so this many more lead to it.
-        clock.remaining = (r.time[side] > 0 ? r.time[side] : 0) / 1000.0;
-        // The control's increment is whole seconds: a fraction is dropped,
-        // never rounded up, so the budget never counts on time the GUI
-        // does not give; what the increment adds reaches the next go's clock.
-        clock.increment = int(r.increment[side] / 1000);
+        // Remaining time, moves to the control and increment, in the
+        // milliseconds the interface gives them, less the time kept back for
+        // the interface; the control counts its moves from the game's start,
+        // so this many more lead to it.
+        const int64_t left = r.time[side] - moveOverheadMs;
+        clock.remaining = (left > 0 ? left : 0) / 1000.0;
+        clock.increment = (r.increment[side] > 0 ? r.increment[side] : 0) / 1000.0;
         const int64_t toGo = r.movesToGo < MOST_MOVES_TO_GO ? r.movesToGo : MOST_MOVES_TO_GO;
         clock.controlMoves = toGo > 0 ? int(toGo) + mainBoard.gamePly / 2 : 0;
     }
@@ -141,6 +148,9 @@ SearchRequest searchRequest(const GoCommand& r, bool ponderSearch) {
     // move would answer with nothing; a restricted root is no book position.
     if (ownBook && searchMoves[0] == 0 && !r.infinite) request.bookMove = probeBook;
     request.reporter = &infoLines;
+    // The interface ends the game by the fifty-move rule; the search must
+    // see it coming.
+    request.fiftyMoveRule = true;
     return request;
 }
 
@@ -208,7 +218,7 @@ void startGo(const Words& words) {
         budgetTime(searchRequest(command, false));
         if (pollnodes < request.pollCap) request.pollCap = pollnodes;
     }
-    infoLines.forget();
+    infoLines.forget(command.mate);
 
     // The answer is made for the position searched: lines carried out
     // before it is sent may set another.

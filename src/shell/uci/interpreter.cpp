@@ -17,7 +17,10 @@ constexpr size_t LONGEST_LINE = 65536;
 
 std::string pieces;  // the start of a line that came in pieces
 
+// The interface waits for readyok before it sends a go: the table's pages are
+// had now, outside the search's time, unless a search is running.
 void cmdIsready(const Words&, const std::string&) {
+    if (!inSearch) touchTablePages();
     uciSend("readyok");
 }
 
@@ -38,6 +41,7 @@ void cmdRegister(const Words&, const std::string&) {
 
 void cmdUcinewgame(const Words&, const std::string&) {
     newGame();
+    touchTablePages();
     // The interface decides when the engine moves.
     forceMode = 1;
     computerColor = NO_SIDE;

@@ -1,4 +1,5 @@
-// setoption: the table size, its clearing, the book and the ponder flag.
+// setoption: the table size, its clearing, the book, the ponder flag and the
+// time kept back for the interface.
 #include <cctype>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 
 bool ownBook = false;
 bool ponderOption = false;
+int moveOverheadMs = MOVE_OVERHEAD_DEFAULT_MS;
 
 namespace {
 
@@ -27,6 +29,18 @@ bool readCheck(const std::string& name, const std::string& value, bool* out) {
     }
     uciInfo("option %s takes true or false, not '%s'", name.c_str(), value.c_str());
     return false;
+}
+
+// A spin option's value: a whole number in its range, or the old value kept
+// with a message that says why.
+void setSpin(const char* name, const std::string& value, int least, int most, int* target) {
+    int64_t number = 0;
+    if (!readCount(value, &number) || number < least || number > most) {
+        uciInfo("%s must be %d to %d, not '%s'; it stays %d", name, least, most, value.c_str(),
+                *target);
+        return;
+    }
+    *target = int(number);
 }
 
 void setHash(const std::string& value) {
@@ -101,6 +115,8 @@ void setOption(const std::string& line) {
         readCheck(name, value, &ponderOption);
     } else if (sameName(name, "BookFile")) {
         setBookFile(value);
+    } else if (sameName(name, "Move Overhead")) {
+        setSpin("Move Overhead", value, 0, MOVE_OVERHEAD_MAX_MS, &moveOverheadMs);
     } else {
         uciInfo("unknown option '%s'", name.c_str());
     }

@@ -78,6 +78,8 @@ void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, cons
         pv += ' ';
         pv += move;
     }
-    uciSend("info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 "%s%s", depth,
-            scoreText, nodeCount, nps, millis, pv.empty() ? "" : " pv", pv.c_str());
+    uciSend("info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64
+            " hashfull %d%s%s",
+            depth, scoreText, nodeCount, nps, millis, tableUsePerMille(), pv.empty() ? "" : " pv",
+            pv.c_str());
 }

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int64_t MOST_HALF_MOVES = 1000;  // a larger half-move clock counts as this
+
 // Why the FEN's fields after the board are no position (nullptr when they are
 // well formed): the side to move, castling rights, an en-passant square and,
 // when given, the two move counters. The board field is the reader's to judge.
@@ -40,6 +42,7 @@ void setPosition(const Words& words) {
     size_t at = 1;
     std::string fen;
     bool fromStart = false;
+    int64_t halfMoveClock = 0;
     if (words.size() > 1 && words[1] == "startpos") {
         fen = START_FEN;
         fromStart = true;
@@ -52,7 +55,9 @@ void setPosition(const Words& words) {
                     joined(fields).c_str());
             return;
         }
-        // The move counters play no part: the game record starts here.
+        // The half-move clock counts towards the fifty-move rule; the move
+        // number plays no part (the game record starts here).
+        if (fields.size() > 4) readCount(fields[4], &halfMoveClock);
         if (fields.size() > 4) fields.resize(4);
         fen = joined(fields);
     } else {
@@ -78,7 +83,10 @@ void setPosition(const Words& words) {
     mainBoard = setUp;
     mainBoard.gamePly = fromStart ? 0 : mainBoard.onMove == 1 ? 3 : 2;
     strcpy(gameRecord, fromStart ? "" : "8");
-    lastIrreversible = mainBoard.gamePly;
+    // A clock past the rule's hundred plies counts as it (the last capture
+    // or pawn move before the game record starts is never looked at).
+    lastIrreversible =
+        mainBoard.gamePly - int(halfMoveClock < MOST_HALF_MOVES ? halfMoveClock : MOST_HALF_MOVES);
     gameStartPly = mainBoard.gamePly;
     for (++at; at < words.size(); ++at) {
         const Move move = legalMoveFromText(mainBoard, words[at].c_str());

@@ -32,6 +32,12 @@ void sendIdentification();  // id lines, options, uciok
 // ---- Options ----
 extern bool ownBook;
 extern bool ponderOption;
+// Milliseconds kept back from the clock for the interface and the pipe. The
+// default keeps the whole clock for the budget, which already leaves most of
+// it unused; a slow interface or a network asks for more.
+constexpr int MOVE_OVERHEAD_DEFAULT_MS = 0;
+constexpr int MOVE_OVERHEAD_MAX_MS = 5000;
+extern int moveOverheadMs;
 int hashMegabytes();  // the size of the table now
 void setOption(const std::string& line);
 
