@@ -11,18 +11,22 @@
 # --depth D     sends "sd D" before the upgrade: every line is searched to that
 #               depth at most (within the upgrade's time per line), which makes
 #               the scores repeatable
-# --engine PATH the engine (default: the release build of this checkout)
-# --sshlogin    hosts for GNU parallel, as for epd_parallel.sh
+# --engine PATH the engine (default: the shipped build of this checkout)
+# --sshlogin    hosts for GNU parallel, as for epd_parallel.sh (each host
+#               needs GNU parallel, perl, bash and rsync)
 #
 # A Skarvel.rc in the current directory is the engines' configuration (its
-# book line is replaced by the part each engine scores).
+# book line is replaced by the part each engine scores). Ctrl-C or SIGTERM
+# stops every engine and writes the parts that were finished. The exit status
+# is 0 when every line was scored, 1 when not, 2 for arguments it cannot use,
+# 130 or 143 after Ctrl-C or SIGTERM.
 set -euo pipefail
 
-source "$(dirname "$0")/parallel_parts.sh"
+source "$(dirname "$0")/lib/parallel_parts.sh"
 
 takes_depth=1
 parse_arguments "$@"
-[ ${#positional[@]} -eq 1 ] || usage
+[ ${#positional[@]} -eq 1 ] || refuse "one book is wanted"
 book=${positional[0]}
 prepare_run "$book" book_parallel
 
@@ -31,7 +35,7 @@ prepare_run "$book" book_parallel
 record=$(head -n 1 "$book" | wc -c)
 size=$(wc -c < "$book")
 total=$((record > 0 ? size / record : 0))
-[ "$total" -gt 0 ] || { echo "no book lines in $book" >&2; exit 2; }
+[ "$total" -gt 0 ] || refuse "no book lines in $book"
 [ "$jobs" -le "$total" ] || jobs=$total
 parts=()
 for ((k = 0; k < jobs; k++)); do
@@ -51,4 +55,4 @@ for part in "${parts[@]}"; do
   if [ -f "$work/$part.upg.txt" ]; then cat "$work/$part.upg.txt"; fi
 done > "$book.upg.txt"
 echo "scored $(($(wc -c < "$book.upg.txt") / (record + 7))) of $total book lines into $book.upg.txt"
-exit $status
+finish $status

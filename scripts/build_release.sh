@@ -1,25 +1,43 @@
 #!/usr/bin/env bash
-# Builds the release preset (both deliverables, tests, benchmarks) with
+# Builds the deliverables as they ship, in build/ship (preset ship), with
 # profile-guided and link-time optimisation: an instrumented build of skarvel
 # and skarvel32 first, then the bench and four perfts on each as the training
-# run, then the final build from the profile in the same folder. The perfts
-# are long enough to weigh beside the bench: code the profile finds rarely
-# run is built for size, which would slow perft down. Beside the opening and
-# middle game they count a pawn and rook ending and a position of promotions,
-# whose branches lean the other way.
-# Arguments name the targets of the final build (default: all). The plain
-# build is the release preset alone: `cmake --preset release` and a build.
+# run, then the final build from the profile in the same folder (tests and
+# benchmarks too). The perfts are long enough to weigh beside the bench: code
+# the profile finds rarely run is built for size, which would slow perft down.
+# Beside the opening and middle game they count a pawn and rook ending and a
+# position of promotions, whose branches lean the other way.
+#
+#   scripts/build_release.sh [TARGET...]    (default: all; JOBS=N builds)
+#
+# Arguments name the targets of the final build; when they name only skarvel
+# or skarvel32, only that one is trained. The plain build without a profile is
+# the release preset (build/release), which leaves this folder alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source scripts/lib/usage.sh
+for t in "$@"; do
+  case "$t" in
+    -h | --help) show_help ;;
+    -*) refuse "unknown option $t" ;;
+  esac
+done
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-build=$root/build/release
+whole_number JOBS "$jobs"
+build=$root/build/ship
 
-cmake --preset release -DSKARVEL_PGO=GENERATE >/dev/null
+cmake --preset ship -DSKARVEL_PGO=GENERATE >/dev/null
 rm -rf "$build/pgo-profile"
-targets=(skarvel)
-grep -q '^SKARVEL_BUILD_32:BOOL=ON' "$build/CMakeCache.txt" && targets+=(skarvel32)
-cmake --build --preset release -j "$jobs" --target "${targets[@]}"
+targets=()
+for t in "$@"; do
+  case "$t" in skarvel | skarvel32) targets+=("$t") ;; esac
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(skarvel)
+  grep -q '^SKARVEL_BUILD_32:BOOL=ON' "$build/CMakeCache.txt" && targets+=(skarvel32)
+fi
+cmake --build --preset ship -j "$jobs" --target "${targets[@]}"
 
 train=$(mktemp -d)
 trap 'rm -rf "$train"' EXIT
@@ -47,5 +65,5 @@ for t in "${targets[@]}"; do
     )
 done
 
-cmake --preset release -DSKARVEL_PGO=USE >/dev/null
-cmake --build --preset release -j "$jobs" ${1:+--target "$@"}
+cmake --preset ship -DSKARVEL_PGO=USE >/dev/null
+cmake --build --preset ship -j "$jobs" ${1:+--target "$@"}

@@ -2,8 +2,12 @@
 # Checks that every tracked C++ source and header is formatted as the
 # repository's .clang-format says (clang-format 14; other versions break lines
 # differently). Prints the offending lines and fails when one is not.
+#
+#   scripts/check_format.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/usage.sh
+arguments 0 "no arguments are wanted" "$@"
 
 formatter=""
 for candidate in clang-format-14 clang-format; do

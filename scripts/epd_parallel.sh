@@ -5,53 +5,43 @@
 #
 #   scripts/epd_parallel.sh SUITE SECONDS [-j N] [--engine PATH] [--sshlogin HOSTS]
 #
+# SECONDS       the search time per record (at least 0.05)
 # -j N          the number of parts, each searched by an engine process of its
 #               own in a working directory of its own (default: the cores here)
-# --engine PATH the engine (default: the release build of this checkout)
+# --engine PATH the engine (default: the shipped build of this checkout)
 # --sshlogin    hosts for GNU parallel, as its --sshlogin takes them
 #               (":" is this machine, "4/alpha,beta" runs four parts at once on
 #               alpha and as many as beta has cores); the engine and the
-#               configuration are copied to every host, so the hosts need bash
-#               and rsync only
+#               configuration are copied to every host, which needs GNU
+#               parallel, perl, bash and rsync
 #
 # A Skarvel.rc in the current directory is the engines' configuration, as it
-# is for an engine started here. Each record is searched on its own, so the
-# result lines are those of one process running the whole suite; a record
-# without id, bm or sd takes them from the record before it in its part only.
-# The exit status is that of epd_solved.py (1 when a record was not searched).
+# is for an engine started here. Each record is searched on its own, and every
+# part starts with the id, bm and sd that the records before it leave in
+# force, so the result lines are those of one process running the whole suite.
+# A part that fails keeps its place: its records without a result are counted
+# unsearched, and its files stay where the message says. Ctrl-C or SIGTERM
+# stops every engine and writes what the parts have.
+# The exit status is that of epd_solved.py (1 when a record was not searched),
+# 2 for arguments it cannot use, 130 or 143 after Ctrl-C or SIGTERM.
 set -euo pipefail
 
-source "$(dirname "$0")/parallel_parts.sh"
+source "$(dirname "$0")/lib/parallel_parts.sh"
 
 parse_arguments "$@"
-[ ${#positional[@]} -eq 2 ] || usage
+[ ${#positional[@]} -eq 2 ] || refuse "a suite and the seconds per record are wanted"
 suite=${positional[0]} seconds=${positional[1]}
+[[ "$seconds" =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)$ ]] &&
+  awk -v s="$seconds" 'BEGIN { exit !(s >= 0.05) }' ||
+  refuse "the seconds per record are a number from 0.05, not '$seconds'"
 prepare_run "$suite" epd_parallel
 
-# Records are the lines the runner searches (blank lines it skips); each part
-# is a run of consecutive records.
-total=$(awk 'length($0) > 0' "$suite" | wc -l)
-[ "$total" -gt 0 ] || { echo "no records in $suite" >&2; exit 2; }
-[ "$jobs" -le "$total" ] || jobs=$total
-awk -v n="$jobs" -v total="$total" -v dir="$work" '
-  length($0) > 0 { printf "%s\n", $0 > sprintf("%s/part%04d.epd", dir, int(i++ * n / total) + 1) }
-' "$suite"
-parts=()
-for ((k = 1; k <= jobs; k++)); do parts+=("$(printf 'part%04d.epd' "$k")"); done
+mapfile -t parts < <(python3 "$lib_dir/epd_parts.py" split "$suite" "$jobs" "$work")
+[ ${#parts[@]} -gt 0 ] && [ -s "$work/${parts[0]}" ] || refuse "no records in $suite"
+total=$(awk 'END { print NR }' "${parts[@]/#/$work/}")
 
 status=0
 run_parts epd .ban "$total" "${parts[@]}" -- "$seconds" || status=1
-
-# One header, named as one process names it, then the parts' lines in order.
-{
-  if [ -f "$work/${parts[0]}.ban" ]; then
-    IFS= read -r header < "$work/${parts[0]}.ban" || true
-    printf '%s\n' "analysis file: $suite.ban${header#"analysis file: ${parts[0]}.ban"}"
-  fi
-  for part in "${parts[@]}"; do
-    if [ -f "$work/$part.ban" ]; then tail -n +2 "$work/$part.ban"; fi
-  done
-} > "$suite.ban"
-
-python3 "$(dirname "$0")/epd_solved.py" "$suite.ban" "$suite" || status=$?
-exit $status
+python3 "$lib_dir/epd_parts.py" join "$suite" "$work" "${parts[@]}"
+python3 "$scripts_dir/epd_solved.py" "$suite.ban" "$suite" || status=$?
+finish $status

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Counts the positions of an EPD run that the engine solved.
 
-Usage: epd_solved.py RESULTS.ban SUITE.epd [-v]
+Usage: scripts/epd_solved.py RESULTS.ban SUITE.epd [-v]
+
+-v lists every record with its verdict, the move played and the answers.
 
 The result file holds a header line and one line per record of the suite, in
 the suite's order: a result line
     id  bm(SAN)  bm(coordinates)  depth  score  seconds  nodes  ebf=x.x  pv...
-or "Error (illegal position): ..." for a record that could not be set up.
+(the id and bm columns are blank before the first record that gives them),
+or "Error (illegal position): ..." for a record that could not be set up
+("Error (not searched): ..." where a parallel run lost a part). The n-th line
+after the header belongs to the n-th record, whatever it holds.
 The result line names only the first best move, so the answers are read from
 the suite itself: a record is solved when the first move of the printed
 variation is one of its "bm" moves (when it has any) and none of its "am"
@@ -21,13 +26,15 @@ searched, 1 when any was not, 2 when a file cannot be read.
 import re
 import sys
 
+# Read from the coordinates column on, which is never blank (a move, NONE or
+# MULT); the id and SAN columns before it may be.
 RESULT = re.compile(
-    r"^(?P<id>\S*)\s+(?P<san>\S+)\s+(?P<expected>\S+)\s+(?P<depth>-?\d+)\s+"
+    r"^(?P<head>.*?)\s*(?P<expected>\S+)\s+(?P<depth>-?\d+)\s+"
     r"(?P<score>-?\d+)\s+(?P<seconds>-?[\d.]+)\s+(?P<nodes>-?\d+)\s+"
     r"ebf=\s*(?P<ebf>\S+)\s*(?P<pv>.*)$"
 )
-ERROR = "Error (illegal position)"
-LINE_SIZE = 1023  # the runner reads a record line in pieces of this many bytes
+HEADER = "analysis file:"
+MAX_RECORD = 1048576  # the runner refuses a longer line as one record
 
 SAN = re.compile(r"^(?P<piece>[KQRBN])?(?P<file>[a-h])?(?P<rank>[1-8])?(?P<to>[a-h][1-8])"
                  r"(?:=?(?P<promo>[QRBNqrbn]))?$")
@@ -102,29 +109,27 @@ def is_move(record, played, written):
 
 
 def suite_records(path):
-    """Records as the runner reads them: pieces of lines of at least two bytes."""
+    """Records as the runner reads them: whole lines (their line end counted)
+    of at least two bytes before any NUL; a line too long for the runner is one
+    record, which it reports refused."""
     records = []
     with open(path, "rb") as f:
         for raw in f:
-            for at in range(0, len(raw), LINE_SIZE):
-                piece = raw[at:at + LINE_SIZE]
-                if len(piece) >= 2:
-                    records.append(Record(len(records) + 1, piece.decode("latin-1").strip()))
+            text = raw if len(raw) > MAX_RECORD else raw.split(b"\0")[0]
+            if len(text) >= 2:
+                records.append(Record(len(records) + 1, text.decode("latin-1").strip()))
     return records
 
 
 def result_lines(path):
-    """Per record in order: the result match, or None for an error line."""
+    """Per record in order: the result match, or None for any other line."""
     lines = []
     with open(path, "rb") as f:
-        for raw in f:
+        for number, raw in enumerate(f):
             line = raw.decode("latin-1").rstrip("\r\n")
-            if line.startswith(ERROR):
-                lines.append(None)
+            if number == 0 and line.startswith(HEADER):
                 continue
-            m = RESULT.match(line)
-            if m:
-                lines.append(m)
+            lines.append(RESULT.match(line))
     return lines
 
 
@@ -142,10 +147,16 @@ def judge(record, result):
 
 
 def main(argv):
+    if "-h" in argv[1:] or "--help" in argv[1:]:
+        sys.stdout.write(__doc__)
+        return 0
     args = [a for a in argv[1:] if a != "-v"]
     verbose = "-v" in argv[1:]
-    if len(args) != 2:
-        sys.stderr.write(__doc__)
+    unknown = [a for a in args if a.startswith("-")]
+    if len(args) != 2 or unknown:
+        reason = "unknown option %s" % unknown[0] if unknown else "a result file and a suite are wanted"
+        sys.stderr.write("epd_solved.py: %s\nusage: scripts/epd_solved.py RESULTS.ban SUITE.epd [-v]\n"
+                         % reason)
         return 2
     ban, suite = args
     try:

@@ -15,10 +15,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-
+source scripts/lib/usage.sh
+arguments 2 "at most the seconds and a build folder are wanted" "$@"
 seconds=${1:-60}
 build_dir=${2:-build/fuzz}
-jobs=$(nproc 2>/dev/null || echo 2)
+whole_number "the seconds per target" "$seconds"
+case "$build_dir" in -*) refuse "unknown option $build_dir" ;; esac
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+whole_number JOBS "$jobs"
 if [ "$jobs" -gt 8 ]; then jobs=8; fi
 
 if ! command -v clang++ >/dev/null 2>&1; then

@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing,
-# and any further packages named as arguments (for scripts that need more).
+# and any further packages named as arguments (for scripts that need more):
+# the compilers and CMake, GoogleTest, Python 3, GNU parallel and rsync.
+#
+#   scripts/install_deps.sh [PACKAGE...]
 set -euo pipefail
+source "$(dirname "$0")/lib/usage.sh"
+for p in "$@"; do
+  case "$p" in
+    -h | --help) show_help ;;
+    *) [[ "$p" =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || refuse "'$p' is not a Debian package name" ;;
+  esac
+done
 
 packages=(g++ g++-multilib cmake make libgtest-dev googletest python3 parallel rsync "$@")
 missing=()

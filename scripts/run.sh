@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Builds the engine in release and starts it in run/, a working directory of
-# its own holding the shipped Skarvel.rc and opening book, so the log file that
-# every run writes stays out of the source tree. With --prepare it stops after
-# the build and the folder (scripts/xboard.sh starts the engine from there).
+# Builds the engine as it ships (profile-guided, in build/ship; only when that
+# build is missing or older than the sources) and starts it in run/, a working
+# folder of its own, so the log files it writes stay out of the source tree.
+#
+#   scripts/run.sh              build, then play or give commands at the terminal
+#   scripts/run.sh --prepare    build and fill run/ only (scripts/xboard.sh does this)
+#
+# On the first start run/ receives the shipped Skarvel.rc and opening book. A
+# Skarvel.rc changed there is kept from then on (delete it to get the shipped
+# one back); the book is copied again when the shipped one is newer. Every run
+# writes its log, run/SkarvelXYC.log (two random letters), in run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/usage.sh
+prepare=0
+case "$#:${1:-}" in
+  0:) ;;
+  1:--prepare) prepare=1 ;;
+  1:-h | 1:--help) show_help ;;
+  *) refuse "the only option is --prepare" ;;
+esac
+
 bash scripts/install_deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target skarvel >/dev/null
+source scripts/lib/shipped_build.sh
+shipped_build skarvel
 
 mkdir -p run
-cp Skarvel.rc run/Skarvel.rc
-cp book/skarvel_book.txt run/skarvel_book.txt
-if [ "${1:-}" = "--prepare" ]; then exit 0; fi
+[ -f run/Skarvel.rc ] || cp Skarvel.rc run/Skarvel.rc
+cp -u book/skarvel_book.txt run/skarvel_book.txt
+if [ $prepare -eq 1 ]; then exit 0; fi
+echo "Skarvel from build/ship in run/ (its log goes to run/Skarvel*.log); type new, then usermove e2e4; quit ends it" >&2
 cd run
-exec ../build/release/skarvel
+exec ../build/ship/skarvel

@@ -7,9 +7,13 @@
 #   scripts/test_sanitize.sh [build-dir]     (default: the preset's build/sanitize)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/usage.sh
+arguments 1 "at most a build folder is wanted" "$@"
+case "${1:-}" in -*) refuse "unknown option $1" ;; esac
 
 bash scripts/install_deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+whole_number JOBS "$jobs"
 
 build_args=()
 if [ $# -ge 1 ]; then build_args=(-B "$1"); fi

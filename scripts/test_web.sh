@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 [ $# -eq 0 ] || { echo "usage: scripts/test_web.sh (no arguments)" >&2; exit 2; }
 
 bash scripts/install_web.sh --browser
-. scripts/web_engine.sh
+. scripts/lib/web_engine.sh
 prepare_web_engine
 export SKARVEL_ENGINE=${SKARVEL_ENGINE:-$(web_engine)}
 node --test --test-concurrency=1 tests/web/*.test.js

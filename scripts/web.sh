@@ -36,6 +36,6 @@ while [ $# -gt 0 ]; do
 done
 
 bash scripts/install_web.sh
-. scripts/web_engine.sh
+. scripts/lib/web_engine.sh
 prepare_web_engine
 exec node web/server.js --engine "$(web_engine)" --workdir run --port "$port" --host "$host"

@@ -11,7 +11,7 @@ import subprocess
 import unittest
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-SCRIPT = os.path.join(ROOT, "scripts", "bench_compare.sh")
+SCRIPT = os.path.join(ROOT, "bench", "bench_compare.sh")
 ENGINE = os.environ.get("SKARVEL_ENGINE", os.path.join(ROOT, "build", "release", "skarvel"))
 
 

@@ -15,7 +15,8 @@ PAWNS = "4k3/4P3/8/3p4/4P3/8/8/4K2R w K -"
 
 # (record, depth, move played, verdict): the result line of each record is made
 # from its depth and move; depth None writes the error line of a record that
-# could not be set up.
+# could not be set up, "lost" the line a parallel run writes for a record of a
+# part that failed.
 CASES = [
     (MULTI + ' bm Qb5 Rxe8; id "first of two";', 9, "a6b5", "solved"),
     (MULTI + ' bm Qb5 Rxe8; id "second of two";', 9, "b8e8", "solved"),
@@ -34,15 +35,23 @@ CASES = [
     (START + ' id "no answer";', 5, "e2e4", "missed"),
     (START + ' bm e4; id "game over";', 0, "", "unsearched"),
     ('8/8/8/8/8/8/8/8 w - - bm e4; id "no kings";', None, "", "unsearched"),
+    (START + ' bm e4; id "lost part";', "lost", "", "unsearched"),
+    (START + ' am Qh4; id "after a lost part";', 5, "e2e4", "solved"),
 ]
 
 
-def result_line(record_id, depth, move):
-    # The runner prints the first word of the id, opening quote included.
+def result_line(record, depth, move):
+    # The runner prints the first word of the id, opening quote included, and
+    # the first bm move, or blanks and NONE for a record without one.
+    record_id = record.split('id "')[1].split('"')[0]
+    best = record.split(" bm ")[1].split(";")[0].split()[0] if " bm " in record else ""
     if depth is None:
         return "Error (illegal position): no white king\n"
+    if depth == "lost":
+        return "Error (not searched): part0002.epd did not finish\n"
     return "%s %8s %8s %2d %6d %10.2f %10d ebf=%5.1f %s\n" % (
-        '"' + record_id.split()[0], "x", "x", depth, 12, 0.5, 1000, 3.0, move + " " if move else "")
+        '"' + record_id.split()[0], best, "x" if best else "NONE", depth, 12, 0.5, 1000, 3.0,
+        move + " " if move else "")
 
 
 class EpdSolved(unittest.TestCase):
@@ -54,7 +63,7 @@ class EpdSolved(unittest.TestCase):
             with open(suite + ".ban", "w") as f:
                 f.write("analysis file: s.epd.ban   time:  1.00 sec\n")
                 for record, depth, move, _ in cases[:results]:
-                    f.write(result_line(record.split('id "')[1].split('"')[0], depth, move))
+                    f.write(result_line(record, depth, move))
             return subprocess.run([sys.executable, SCRIPT, suite + ".ban", suite, "-v"],
                                   capture_output=True, text=True)
 
@@ -70,7 +79,7 @@ class EpdSolved(unittest.TestCase):
         self.assertIn(summary, run.stdout)
         self.assertIn("\nunsolved: neither not avoided other knight wrong piece no answer\n",
                       run.stdout)
-        self.assertIn("\nunsearched: game over no kings\n", run.stdout)
+        self.assertIn("\nunsearched: game over no kings lost part\n", run.stdout)
         self.assertEqual(run.returncode, 1)
 
     def test_records_beyond_an_interrupted_run_are_unsearched(self):

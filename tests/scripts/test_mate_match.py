@@ -9,8 +9,8 @@ import tempfile
 import unittest
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
-SCRIPT = os.path.join(ROOT, "scripts", "mate_match.py")
-WRAPPER = os.path.join(ROOT, "scripts", "ci_mate_match.sh")
+SCRIPT = os.path.join(ROOT, "tests", "match", "mate_match.py")
+WRAPPER = os.path.join(ROOT, ".ci", "mate_matches.sh")
 ENGINE = os.environ.get("SKARVEL_ENGINE", "")
 STOCKFISH = "/usr/games/stockfish"
 

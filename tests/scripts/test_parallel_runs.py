@@ -5,10 +5,15 @@ so the joined result must equal one process's result line for line (only the
 seconds of an EPD result line differ from run to run).
 """
 
+import glob
 import os
+import re
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -28,6 +33,25 @@ TACTICS = [
     '1R2rq1k/2p3p1/Q2p1pPp/8/4P3/8/P1r3PP/1R4K1 w - - bm Qb5 Rxe8; id "t10";',
 ]
 NO_KINGS = '8/8/8/8/8/8/8/8 w - - bm e4; id "nokings";'
+START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"
+# Records that take id, bm or sd from the records before them: only the first
+# sets a depth, and some have an id or a bm of their own.
+RELYING = [START + ' am Qh4; sd 2;', START + ' am Qh4;', START + ' am Qh4; id "own";'] + [
+    r.split(" bm ")[0] + (" bm " + r.split(" bm ")[1].split(";")[0] + ";" if i % 3 == 0 else "")
+    + (' id "i%d";' % i if i % 4 == 0 else "") for i, r in enumerate(TACTICS)]
+SOLVED = os.path.join(ROOT, "scripts", "epd_solved.py")
+
+# An engine that fails on the second part of a run: it writes the runner's
+# header and ends, as an engine that crashes does.
+FAILING_ENGINE = """#!/bin/bash
+if [ -f part0002.epd ]; then echo "analysis file: part0002.epd.ban   time: 30.00 sec"; exit 3; fi
+exec "%s" "$@"
+"""
+# An engine that notes its process id (exec keeps it) before it starts.
+NOTED_ENGINE = """#!/bin/bash
+echo $$ >> "%s"
+exec "%s" "$@"
+"""
 BOOK = "e2e4e7e5\nd2d4d7d5\ng1f3g8f6\nc2c4e7e5\ne2e4c7c5\nd2d4g8f6\nb1c3d7d5\ne2e4e7e6\nd2d4f7f5\n"
 
 
@@ -49,23 +73,34 @@ cd "$FAKE_HOME" && exec bash -c "$*"
 
 
 def engine_session(cwd, commands, finished):
-    """Runs the engine in cwd on the commands until the finished line, then quits."""
+    """Runs the engine in cwd on the commands until the finished line, then quits.
+
+    The EPD runner echoes each record after a blank line: such a line is never
+    the end of the run."""
     with subprocess.Popen([ENGINE], cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True, errors="replace") as engine:
         engine.stdin.write("".join(c + "\n" for c in commands))
         engine.stdin.flush()
+        previous = "x"
         for line in engine.stdout:
-            if line.startswith(finished):
+            line = line.rstrip("\n")
+            if line == finished and previous:
                 break
+            previous = line
         engine.stdin.write("quit\n")
         engine.stdin.close()
         engine.stdout.read()
 
 
 def without_seconds(ban):
+    """The result lines without their seconds, the second word before ebf=
+    (the id and bm columns before them may be blank)."""
+    def drop(line):
+        words = line.split()
+        seconds = [i for i, w in enumerate(words) if w.startswith("ebf=")][0] - 2
+        return " ".join(words[:seconds] + words[seconds + 1:])
     lines = ban.splitlines()
-    return lines[:1] + [" ".join(w for i, w in enumerate(line.split()) if i != 5)
-                        for line in lines[1:]]
+    return lines[:1] + [drop(line) if " ebf=" in line else line for line in lines[1:]]
 
 
 class ParallelRuns(unittest.TestCase):
@@ -121,8 +156,11 @@ class ParallelRuns(unittest.TestCase):
             ("more parts than records", records[:3], ["-j", "8"], 0),
             ("blank lines and an unplayable record", records[:5] + ["", NO_KINGS + " sd 3;"] +
              records[5:], ["-j", "3"], 1),
+            ("records that rely on the ones before", RELYING, ["-j", "4"], 0),
+            ("a suite line that reads like the end of the run",
+             records[:2] + ["Done EPD"] + records[2:4], ["-j", "2"], 1),
             ("gnu parallel on this machine", records, ["-j", "4", "--sshlogin", ":"], 0),
-            ("gnu parallel on another host", records, ["-j", "3", "--sshlogin", "fakehost"], 0),
+            ("gnu parallel on another host", RELYING, ["-j", "3", "--sshlogin", "fakehost"], 0),
         ]
         for what, suite, options, status in cases:
             with self.subTest(what):
@@ -130,6 +168,8 @@ class ParallelRuns(unittest.TestCase):
                 engine_session(self.dir, ["epdscore suites/s.epd 30"], "Done EPD")
                 single = self.read("suites/s.epd.ban")
                 self.assertEqual(len(single.splitlines()), 1 + sum(1 for r in suite if r))
+                counted = subprocess.run([sys.executable, SOLVED, "suites/s.epd.ban", "suites/s.epd"],
+                                         cwd=self.dir, capture_output=True, text=True).stdout
                 os.remove(os.path.join(self.dir, "suites/s.epd.ban"))
                 before = self.files()
 
@@ -137,14 +177,112 @@ class ParallelRuns(unittest.TestCase):
                 self.assertEqual(run.returncode, status, run.stdout + run.stderr)
                 self.assertEqual(without_seconds(self.read("suites/s.epd.ban")),
                                  without_seconds(single))
-                searched = len([r for r in suite if r and r != NO_KINGS + " sd 3;"])
-                self.assertIn(" of %d searched, %d unsearched, %d total" %
-                              (searched, len(suite) - (suite.count("")) - searched,
-                               len(suite) - suite.count("")), run.stdout)
+                self.assertEqual(run.stdout, counted)
                 self.assertIn("records: %d of %d finished" % ((len(suite) - suite.count(""),) * 2),
                               run.stderr)
                 # The parts, the engines' logs and their directories are gone.
                 self.assertEqual(self.files(), before | {"suites/s.epd.ban"})
+
+    def engine_file(self, name, text):
+        """A stand-in engine, in a folder of its own outside the run's."""
+        tools = tempfile.mkdtemp(prefix="skarvel-engines-")
+        self.addCleanup(shutil.rmtree, tools, True)
+        path = os.path.join(tools, name)
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, 0o755)
+        return path
+
+    def test_a_failed_part_keeps_its_place(self):
+        # Three parts of three records; the second part's engine fails.
+        suite = [r + " sd 3;" for r in TACTICS[:9]]
+        self.write("s.epd", "".join(r + "\n" for r in suite))
+        engine_session(self.dir, ["epdscore s.epd 30"], "Done EPD")
+        single = without_seconds(self.read("s.epd.ban"))
+        os.remove(os.path.join(self.dir, "s.epd.ban"))
+        global ENGINE
+        real, ENGINE = ENGINE, self.engine_file("failing", FAILING_ENGINE % ENGINE)
+        try:
+            run = self.script("epd_parallel.sh", "s.epd", "30", "-j", "3")
+        finally:
+            ENGINE = real
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        joined = without_seconds(self.read("s.epd.ban"))
+        lost = ["Error (not searched): part0002.epd did not finish"] * 3
+        self.assertEqual(joined, single[:4] + lost + single[7:])
+        self.assertIn("solved ", run.stdout)
+        self.assertIn("unsearched: t04 t05 t06\n", run.stdout)
+        # The message names the failed part's folder, which is still there.
+        message = [line for line in run.stderr.splitlines() if line.startswith("error: ")]
+        self.assertEqual(len(message), 1, run.stderr)
+        folder = message[0].split("its files are in ")[1].split(" on ")[0]
+        self.assertTrue(os.path.isfile(os.path.join(folder, "part0002.epd")), message[0])
+        shutil.rmtree(os.path.dirname(folder))
+
+    def test_an_interrupt_stops_every_engine_and_keeps_what_was_done(self):
+        # The first record is mated at once; the others would search half a minute.
+        suite = [TACTICS[3], TACTICS[1], TACTICS[2], TACTICS[1]]
+        self.write("s.epd", "".join(r + "\n" for r in suite))
+        pids = tempfile.mktemp(prefix="skarvel-engine-pids-")
+        self.addCleanup(lambda: os.path.exists(pids) and os.remove(pids))
+        noted = self.engine_file("noted", NOTED_ENGINE % (pids, ENGINE))
+
+        def started():
+            with open(pids) as f:
+                return f.read().split()
+        cases = [
+            # signal, sent to the whole process group (Ctrl-C) or the script alone, options
+            (signal.SIGINT, True, ["-j", "2"], 130),
+            (signal.SIGTERM, False, ["-j", "2"], 143),
+            (signal.SIGINT, True, ["-j", "2", "--sshlogin", ":"], 130),
+            (signal.SIGTERM, False, ["-j", "2", "--sshlogin", ":"], 143),
+        ]
+        for sig, group, options, status in cases:
+            with self.subTest(signal=sig.name, group=group, options=options):
+                open(pids, "w").close()
+                tmp = tempfile.mkdtemp(prefix="skarvel-parallel-tmp-")
+                self.addCleanup(shutil.rmtree, tmp, True)
+                run = subprocess.Popen(
+                    ["bash", os.path.join(ROOT, "scripts", "epd_parallel.sh"), "s.epd", "30",
+                     *options, "--engine", noted], cwd=self.dir, start_new_session=True,
+                    env={**os.environ, "TMPDIR": tmp},
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                # Both engines search, and the first part has its mate.
+                seen = os.path.join(tmp, "epd_parallel.*", "job.*", "seen")
+                while len(started()) < 2 or not any('"t04"' in open(f).read()
+                                                    for f in glob.glob(seen)):
+                    time.sleep(0.1)
+                sent = time.monotonic()
+                if group:
+                    os.killpg(run.pid, sig)
+                else:
+                    run.send_signal(sig)
+                stdout, stderr = run.communicate(timeout=60)
+                # Far less than the half minute the parts still had to search.
+                self.assertLess(time.monotonic() - sent, 15)
+                self.assertEqual(run.returncode, status, stdout + stderr)
+                for pid in started():
+                    # Gone, or a zombie that its new parent has not reaped yet.
+                    try:
+                        with open("/proc/%s/stat" % pid) as f:
+                            state = f.read().rsplit(")", 1)[1].split()[0]
+                    except FileNotFoundError:
+                        state = "gone"
+                    self.assertIn(state, ("gone", "Z"), "engine %s runs on" % pid)
+                joined = self.read("s.epd.ban").splitlines()
+                self.assertEqual(len(joined), 1 + len(suite), joined)
+                self.assertTrue(joined[1].startswith('"t04"'), joined)
+                self.assertIn("stopped by SIG" + sig.name[3:], stderr)
+                # A record under way when the signal came is written as the
+                # engine left it (its search stopped early) or counted unsearched,
+                # as the engine had time to say; t04 is solved either way.
+                summary = re.search(r"solved (\d) of (\d) searched, (\d) unsearched, 4 total",
+                                    stdout)
+                self.assertTrue(summary, stdout)
+                solved, searched, unsearched = map(int, summary.groups())
+                self.assertGreaterEqual(solved, 1, stdout)
+                self.assertEqual(searched + unsearched, 4, stdout)
+                self.assertGreaterEqual(unsearched, 1, stdout)
 
     def test_book_parts_join_into_the_single_process_upgrade(self):
         with open(os.path.join(ROOT, "book", "skarvel_book.txt")) as f:

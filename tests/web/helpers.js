@@ -6,7 +6,7 @@ import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-export const ENGINE = resolve(process.env.SKARVEL_ENGINE || join(ROOT, 'build/release/skarvel'));
+export const ENGINE = resolve(process.env.SKARVEL_ENGINE || join(ROOT, 'build/ship/skarvel'));
 
 // Resolves with the first line of a process's output that matches, or
 // rejects when the process ends first.

@@ -2,8 +2,8 @@
 # Plays Skarvel against another xboard engine through xboard itself, headless
 # under Xvfb, and reports wins, draws, losses and every abnormal ending.
 #
-#   scripts/match.sh [options]
-#     --engine PATH     Skarvel binary (default build/release/skarvel)
+#   tests/match/match.sh [options]
+#     --engine PATH     Skarvel binary (default build/ship/skarvel)
 #     --opponent NAME   phalanx, sjeng, fairymax, gnuchess, or any engine
 #                       command line (default phalanx)
 #     --games N         games, colours alternating (default 2)
@@ -25,10 +25,10 @@
 # game just ends on time) and summary.txt. The exit status is 0 when every game
 # ended normally, 1 when any ended abnormally, 2 on a usage or set-up error.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$PATH:/usr/games"
 
-engine="$root/build/release/skarvel"
+engine="$root/build/ship/skarvel"
 opponent=phalanx
 games=2
 tc=1
@@ -42,25 +42,32 @@ max_moves=0
 adjudicate=0
 out=""
 
-usage() { sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+source "$root/scripts/lib/usage.sh"
 while [ $# -gt 0 ]; do
   case "$1" in
-    --engine) engine=$2; shift 2 ;;
-    --opponent) opponent=$2; shift 2 ;;
-    --games) games=$2; shift 2 ;;
-    --tc) tc=$2; shift 2 ;;
-    --inc) inc=$2; shift 2 ;;
-    --mps) mps=$2; shift 2 ;;
-    --st) st=$2; shift 2 ;;
-    --no-errors) no_errors=1; shift ;;
-    --ponder) ponder=1; shift ;;
-    --no-book) book=0; shift ;;
-    --max-moves) max_moves=$2; shift 2 ;;
-    --adjudicate) adjudicate=$2; shift 2 ;;
-    --out) out=$2; shift 2 ;;
-    -h|--help) usage ;;
-    *) echo "unknown option: $1" >&2; usage ;;
+    --no-errors) no_errors=1; shift; continue ;;
+    --ponder) ponder=1; shift; continue ;;
+    --no-book) book=0; shift; continue ;;
+    -h | --help) show_help ;;
+    --engine | --opponent | --games | --tc | --inc | --mps | --st | --max-moves | --adjudicate | --out)
+      [ $# -ge 2 ] && [ -n "$2" ] || refuse "$1 needs a value" ;;
+    *) refuse "unknown option $1" ;;
   esac
+  case "$1" in
+    --engine) engine=$2 ;;
+    --opponent) opponent=$2 ;;
+    --games) whole_number --games "$2"; games=$2 ;;
+    --tc) [[ "$2" =~ ^[0-9]{1,4}(:[0-5][0-9])?$ ]] && [ "$2" != 0 ] && [ "$2" != 0:00 ] ||
+      refuse "--tc takes minutes or minutes:seconds, not '$2'"
+      tc=$2 ;;
+    --inc) [[ "$2" =~ ^[0-9]{1,3}(\.[0-9]+)?$ ]] || refuse "--inc takes seconds, not '$2'"; inc=$2 ;;
+    --mps) whole_number --mps "$2"; mps=$2 ;;
+    --st) whole_number --st "$2"; st=$2 ;;
+    --max-moves) whole_number --max-moves "$2" 0; max_moves=$2 ;;
+    --adjudicate) whole_number --adjudicate "$2" 0; adjudicate=$2 ;;
+    --out) out=$2 ;;
+  esac
+  shift 2
 done
 
 for tool in xboard xvfb-run python3; do
@@ -111,11 +118,11 @@ else
   echo "book off" >>"$engine_dir/Skarvel.rc"
 fi
 
-# The wrapper (scripts/engine_wrapper.py) passes signals on to the engine and
+# The wrapper (engine_wrapper.py, beside this script) passes signals on to the engine and
 # writes down how it ended: the exit status, or 128 + N for an engine that
 # signal N killed.
 wrapper="$out/skarvel-wrapper.sh"
-printf '#!/bin/sh\nexec python3 "%s" "%s" "%s"\n' "$root/scripts/engine_wrapper.py" \
+printf '#!/bin/sh\nexec python3 "%s" "%s" "%s"\n' "$root/tests/match/engine_wrapper.py" \
   "$out/engine-exits.log" "$engine" >"$wrapper"
 chmod +x "$wrapper"
 
@@ -177,7 +184,7 @@ elapsed=$(($(date +%s) - start))
 strict=()
 if [ $no_errors -eq 1 ]; then strict=(--no-errors); fi
 set +e
-python3 "$root/scripts/match_summary.py" --pgn "$out/games.pgn" --exits "$out/engine-exits.log" \
+python3 "$root/tests/match/match_summary.py" --pgn "$out/games.pgn" --exits "$out/engine-exits.log" \
   --debug "$out/xboard-debug.log" --stderr "$out/xboard.stderr" --games "$games" \
   --xboard-status "$xboard_rc" --label "vs $opponent_cmd, $control, $(basename "$engine")" \
   --elapsed "$elapsed" "${strict[@]}" | tee "$out/summary.txt"

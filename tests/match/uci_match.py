@@ -10,7 +10,7 @@ then "ponderhit" or "stop". Standard output of the engines is held to the
 protocol: any line that is not a UCI line fails the match, and so does an
 illegal move, a lost time, a second bestmove, a crash or a hang.
 
-  scripts/uci_match.py --engine1 build/release/skarvel --engine2 build/release/skarvel32 \\
+  tests/match/uci_match.py --engine1 build/ship/skarvel --engine2 build/ship/skarvel32 \\
       --games 4 --time 10 --inc 0.1 [--ponder] [--oracle /usr/games/stockfish]
 
 The engines run in a working directory holding Skarvel.rc and the book.
@@ -212,9 +212,15 @@ def main():
     parser.add_argument("--ponder", action="store_true")
     parser.add_argument("--max-plies", type=int, default=300)
     parser.add_argument("--oracle", default="/usr/games/stockfish")
-    parser.add_argument("--source", default=os.path.join(os.path.dirname(__file__), ".."))
+    parser.add_argument("--source", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser.add_argument("--log", default="-", help="file for the moves ('-': none)")
     args = parser.parse_args()
+    if args.games < 1 or args.time <= 0 or args.inc < 0 or args.max_plies < 1:
+        parser.error("--games and --max-plies take a number from 1, --time more than 0 and "
+                     "--inc 0 or more")
+    for engine in (args.engine1, args.engine2, args.oracle):
+        if not (os.path.isfile(engine) and os.access(engine, os.X_OK)):
+            parser.error("no engine at %s" % engine)
 
     work = tempfile.mkdtemp(prefix="skarvel-uci-match-")
     shutil.copy(os.path.join(args.source, "Skarvel.rc"), work)

@@ -7,12 +7,16 @@
 # not take as a comment, answers no status request, prints no thinking, plays
 # a move, or does not exit with status 0.
 #
-#   scripts/xboard_analysis.sh [engine binary]   (default build/release/skarvel)
+#   tests/match/xboard_analysis.sh [engine binary]   (default build/ship/skarvel)
 # Output folder: build/match-out/analysis/ (xboard debug logs, exit statuses).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$PATH:/usr/games"
-engine=$(realpath "${1:-$root/build/release/skarvel}")
+source "$root/scripts/lib/usage.sh"
+arguments 1 "at most an engine is wanted" "$@"
+case "${1:-}" in -*) refuse "unknown option $1" ;; esac
+engine=$(realpath -m "${1:-$root/build/ship/skarvel}")
+[ -f "$engine" ] && [ -x "$engine" ] || refuse "no engine at $engine"
 for tool in xboard xvfb-run python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "missing $tool: apt-get install -y xboard xvfb xauth" >&2
@@ -30,7 +34,7 @@ echo "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3" >"$out/p
 
 # The wrapper records the engine's exit status (xboard does not report it).
 wrapper="$out/skarvel-wrapper.sh"
-printf '#!/bin/sh\nexec python3 "%s" "%s" "%s"\n' "$root/scripts/engine_wrapper.py" \
+printf '#!/bin/sh\nexec python3 "%s" "%s" "%s"\n' "$root/tests/match/engine_wrapper.py" \
   "$out/engine-exits.log" "$engine" >"$wrapper"
 chmod +x "$wrapper"
 

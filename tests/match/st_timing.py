@@ -9,7 +9,7 @@ the exit status is 1 when a move took longer than the limit plus the margin,
 or when the moves took less than half the limit on average (the time per move
 left unused).
 
-  scripts/st_timing.py [--engine PATH] [--seconds N] [--moves M] [--margin S]
+  tests/match/st_timing.py [--engine PATH] [--seconds N] [--moves M] [--margin S]
 """
 import argparse
 import os
@@ -20,14 +20,18 @@ import time
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--engine", default=os.path.join(root, "build/release/skarvel"))
+    ap.add_argument("--engine", default=os.path.join(root, "build/ship/skarvel"))
     ap.add_argument("--seconds", type=float, default=1.0)
     ap.add_argument("--moves", type=int, default=20)
     ap.add_argument("--margin", type=float, default=0.5,
                     help="allowed time past the limit (a poll, the pipes, a busy machine)")
     args = ap.parse_args()
+    if args.seconds <= 0 or args.moves < 1 or args.margin < 0:
+        ap.error("--seconds takes more than 0, --moves a number from 1, --margin 0 or more")
+    if not (os.path.isfile(args.engine) and os.access(args.engine, os.X_OK)):
+        ap.error("no engine at %s" % args.engine)
 
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "Skarvel.rc"), "w") as rc:

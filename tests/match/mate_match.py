@@ -10,7 +10,7 @@ legal by Stockfish ("go perft 1"), which also tells mate, stalemate, the
 fifty-move count and the position for the repetition test. The engine keeps
 its table from move to move, as in a game.
 
-  scripts/mate_match.py --engine build/release/skarvel [--engine build/release/skarvel32]
+  tests/match/mate_match.py --engine build/ship/skarvel [--engine build/ship/skarvel32]
       [--movetime 0.3] [--jobs 4] [--positions N] [--stockfish /usr/games/stockfish]
       [--log FILE]
 
@@ -168,7 +168,7 @@ def main():
     parser.add_argument("--positions", type=int, default=len(POSITIONS),
                         help=f"only the first N of the {len(POSITIONS)} positions")
     parser.add_argument("--stockfish", default="/usr/games/stockfish")
-    parser.add_argument("--source", default=os.path.join(os.path.dirname(__file__), ".."))
+    parser.add_argument("--source", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     parser.add_argument("--log", default="-", help="file for the game records ('-': none)")
     args = parser.parse_args()
     for path in args.engine + [args.stockfish]:

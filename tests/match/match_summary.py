@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Summary of a match that scripts/match.sh played through xboard.
+"""Summary of a match that tests/match/match.sh played through xboard.
 
 Reads the PGN that xboard saved, the exit statuses that the engine wrapper
 recorded and xboard's own log; prints Skarvel's wins, draws and losses and

@@ -6,12 +6,15 @@
 # abnormally (forfeit, loss on time, false claim, engine crash, an error line
 # from the engine) or an analysis session goes wrong.
 #
-#   scripts/ci_match.sh [games-per-match]     (default 2)
+#   .ci/xboard_matches.sh [games-per-match]     (default 2)
 # Output folders: build/match-out/ci/<name>/ (PGN, xboard debug log, exit statuses).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/lib/usage.sh
+arguments 1 "at most a number of games is wanted" "$@"
 games=${1:-2}
+whole_number games "$games"
 
 packages=(xboard xvfb xauth phalanx sjeng fairymax)
 missing=()
@@ -28,8 +31,8 @@ fi
 
 bash scripts/install_deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target skarvel skarvel32 >/dev/null
+source scripts/lib/shipped_build.sh
+shipped_build skarvel skarvel32
 
 # name | binary | opponent | time-control options | games (default: all the same)
 # At one second a move the opponent is Fairy-Max: Phalanx spends the whole
@@ -59,7 +62,7 @@ names=()
 for m in "${matches[@]}"; do
   IFS='|' read -r name binary opponent options match_games <<<"$m"
   # shellcheck disable=SC2086
-  bash scripts/match.sh --engine "build/release/$binary" --opponent "$opponent" \
+  bash tests/match/match.sh --engine "build/ship/$binary" --opponent "$opponent" \
     --games "${match_games:-$games}" $options $adjudication --no-errors --out "$out/$name" \
     >"$out/$name.txt" 2>&1 &
   pids+=($!)
@@ -77,7 +80,7 @@ for name in "${names[@]}"; do
   cat "$out/$name.txt"
 done
 echo "== analysis through xboard"
-if ! bash scripts/xboard_analysis.sh build/release/skarvel; then status=1; fi
+if ! bash tests/match/xboard_analysis.sh build/ship/skarvel; then status=1; fi
 if [ $status -ne 0 ]; then
   echo "CI match: abnormal endings (see above and $out)"
 else

@@ -5,17 +5,17 @@
 # rounds (every engine runs each test once per round), so that the load of a
 # shared machine falls on all of them alike.
 #
-#   scripts/bench_compare.sh            # 3 rounds against 24a2aa7
-#   ROUNDS=5 BASE=<commit> TESTS="bench pos3" scripts/bench_compare.sh
-#   MODE=apart scripts/bench_compare.sh # one engine after the other
-#   QUICK=1 scripts/bench_compare.sh    # shallow perfts: a check that it runs
-#   KEEP=1 scripts/bench_compare.sh     # keeps the engines' outputs (folder on stderr)
+#   bench/bench_compare.sh            # 3 rounds against 24a2aa7
+#   ROUNDS=5 BASE=<commit> TESTS="bench pos3" bench/bench_compare.sh
+#   MODE=apart bench/bench_compare.sh # one engine after the other
+#   QUICK=1 bench/bench_compare.sh    # shallow perfts: a check that it runs
+#   KEEP=1 bench/bench_compare.sh     # keeps the engines' outputs (folder on stderr)
 #
 # TESTS (default all): start (perft 6), kiwi (perft 5), pos3 (perft 7),
 # pos4 (perft 6), pos5 (perft 5), bench; QUICK=1 takes each perft two plies
 # shallower.
 #
-# The current tree is built as the deliverables are, in build/release by
+# The current tree is built as the deliverables are, in build/ship by
 # scripts/build_release.sh (a plain release build in BUILD_DIR when that is
 # set; BIN_DIR names a folder that already holds skarvel and skarvel32 and
 # builds nothing), the baseline's plain release build from `git archive` in
@@ -39,6 +39,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source scripts/lib/usage.sh
+arguments 0 "settings go in ROUNDS, BASE, TESTS, JOBS and MODE, not arguments" "$@"
 
 ROUNDS=${ROUNDS:-3}
 BASE=${BASE:-24a2aa7}
@@ -75,7 +77,7 @@ elif [ -n "${BUILD_DIR:-}" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" -j "$JOBS" --target skarvel skarvel32 >/dev/null
 else
-    build=$root/build/release
+    build=$root/build/ship
     JOBS=$JOBS bash scripts/build_release.sh skarvel skarvel32 >/dev/null
 fi
 for b in skarvel skarvel32; do
