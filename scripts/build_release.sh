@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the deliverables as they ship, in build/ship (preset ship), with
 # profile-guided and link-time optimisation: an instrumented build of skarvel
-# and skarvel32 first, then the bench and two perfts on each as the training
+# and skarvel32 first, then the bench and four perfts on each as the training
 # run, then the final build from the profile in the same folder (tests and
 # benchmarks too). The perfts are long enough to weigh beside the bench: code
 # the profile finds rarely run is built for size, which would slow perft down.
+# Beside the opening and middle game they count a pawn and rook ending and a
+# position of promotions, whose branches lean the other way.
 #
 #   scripts/build_release.sh [TARGET...]    (default: all; JOBS=N builds)
 #
@@ -49,10 +51,16 @@ for t in "${targets[@]}"; do
             printf 'setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -\n'
             printf 'perft 5\n'
             printf 'setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n'
-            printf 'perft 6\nquit\n'
+            printf 'perft 6\n'
+            printf 'setboard 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -\n'
+            printf 'perft 7\n'
+            printf 'setboard rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -\n'
+            printf 'perft 5\nquit\n'
         } | "$build/$t" >out
-        grep -q '^perft 5: 193690690 nodes' out && grep -q '^perft 6: 119060324 nodes' out ||
-            { echo "training run of $t failed" >&2; exit 1; }
+        for count in 'perft 5: 193690690' 'perft 6: 119060324' 'perft 7: 178633661' \
+            'perft 5: 89941194'; do
+            grep -q "^$count nodes" out || { echo "training run of $t failed" >&2; exit 1; }
+        done
         rm -f out
     )
 done
