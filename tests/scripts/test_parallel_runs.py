@@ -60,7 +60,7 @@ JOB_T04 = '"t04"    Qxh7+     h6h7  2  31991       0.00        838 ebf= 30.3 h6h
 JOB_T02 = '"t02"     Rxb2     b3b8  9    -20       0.20    1000000 ebf=  4.3 b3b8 e3e4'
 HEEDING_ENGINE = """#!/bin/bash
 stopped='%s'
-trap 'echo "$stopped"; exit 0' TERM
+trap 'trap "" TERM; echo "$stopped"; exit 0' TERM
 echo '%s'
 echo '%s'
 sleep 600 & wait
