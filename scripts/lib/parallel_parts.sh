@@ -59,8 +59,10 @@ prepare_run() {
 }
 
 # Reads the jobs' lines and keeps a progress line up to date; a job's message
-# goes on a line of its own.
+# goes on a line of its own. Ctrl-C does not end it: the jobs' messages on
+# their stop come after it, and it ends with the last job.
 show_progress() {
+  trap '' INT TERM
   local total=$1 label=$2 n=0 line
   while IFS= read -r line; do
     case "$line" in
@@ -80,15 +82,18 @@ show_progress() {
   if [ -t 2 ] && [ "$n" -gt 0 ]; then printf '\n' >&2; fi
 }
 
-# The signal that stopped the run, and the processes it stops.
-signal="" runners=()
+# The signal that stopped the run, and the processes it stops. Before the
+# parts run there is nothing to keep; once run_parts has started (and until
+# it returns) the runners it has started so far are stopped, and those it
+# starts after the signal are stopped as soon as it has started them all.
+signal="" runners=() parts_running=""
 stop_parts() {
   signal=$1
-  [ ${#runners[@]} -gt 0 ] || finish 1
-  # GNU parallel passes a second TERM on to its jobs at once; it gives them
-  # three seconds to end their engines before it kills them.
+  [ -n "$parts_running" ] || finish 1
+  # GNU parallel passes TERM on to its jobs' process groups and gives them
+  # three seconds to end their engines before it kills them; run_parts
+  # tells it again until it has ended.
   kill -TERM "${runners[@]}" 2>/dev/null || true
-  if [ -n "$hosts" ]; then sleep 0.2; kill -TERM "${runners[@]}" 2>/dev/null || true; fi
 }
 
 # run_parts MODE SUFFIX TOTAL PART... -- EXTRA...
@@ -101,6 +106,7 @@ run_parts() {
   while [ $# -gt 0 ] && [ "$1" != -- ]; do parts+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   extra=("$@")
+  parts_running=1
   cp "$lib_dir/engine_job.sh" "$work/engine_job.sh"
   mkfifo "$work/progress"
   show_progress "$total" "$label" < "$work/progress" &
@@ -129,10 +135,21 @@ run_parts() {
       bash engine_job.sh "$mode" "./$name" {} "${extra[@]}" ::: "${parts[@]}") >&4 &
     runners+=($!)
   fi
+  if [ -n "$signal" ]; then stop_parts "$signal"; fi
   # wait returns early when a signal comes; the runners are waited for again.
+  # GNU parallel ignores SIGTERM while it starts its first jobs, and an
+  # older one stops only at a second: after a signal it is told again, five
+  # times a second, until it has ended.
   local pid
   for pid in "${runners[@]}"; do
-    while kill -0 "$pid" 2>/dev/null; do wait "$pid" 2>/dev/null || true; done
+    while kill -0 "$pid" 2>/dev/null; do
+      if [ -n "$signal" ] && [ -n "$hosts" ]; then
+        sleep 0.2 || true
+        kill -TERM "$pid" 2>/dev/null || true
+      else
+        wait "$pid" 2>/dev/null || true
+      fi
+    done
   done
   runners=()
   # Jobs that GNU parallel stopped may still be ending their engines.
@@ -142,6 +159,9 @@ run_parts() {
   done
   exec 4>&-
   wait "$progress_pid" 2>/dev/null || true
+  parts_running=""
+  # What the parts have is written whole: a further signal is not heeded.
+  if [ -n "$signal" ]; then trap '' INT TERM; fi
   local missing=0
   for part in "${parts[@]}"; do
     if [ ! -f "$work/$part$suffix" ]; then

@@ -52,6 +52,25 @@ NOTED_ENGINE = """#!/bin/bash
 echo $$ >> "%s"
 exec "%s" "$@"
 """
+# An engine for one job: it has a header and a finished record to show, then
+# searches the next record; stopped by SIGTERM it writes that record's line
+# and ends, or, not heeding SIGTERM, it searches on until it is killed.
+JOB_HEADER = "analysis file: part0001.epd.ban   time: 30.00 sec"
+JOB_T04 = '"t04"    Qxh7+     h6h7  2  31991       0.00        838 ebf= 30.3 h6h7 h8h7 h5g6'
+JOB_T02 = '"t02"     Rxb2     b3b8  9    -20       0.20    1000000 ebf=  4.3 b3b8 e3e4'
+HEEDING_ENGINE = """#!/bin/bash
+stopped='%s'
+trap 'trap "" TERM; echo "$stopped"; exit 0' TERM
+echo '%s'
+echo '%s'
+sleep 600 & wait
+""" % (JOB_T02, JOB_HEADER, JOB_T04)
+STUBBORN_ENGINE = """#!/bin/bash
+trap '' TERM
+echo '%s'
+echo '%s'
+exec sleep 600
+""" % (JOB_HEADER, JOB_T04)
 BOOK = "e2e4e7e5\nd2d4d7d5\ng1f3g8f6\nc2c4e7e5\ne2e4c7c5\nd2d4g8f6\nb1c3d7d5\ne2e4e7e6\nd2d4f7f5\n"
 
 
@@ -283,6 +302,38 @@ class ParallelRuns(unittest.TestCase):
                 self.assertGreaterEqual(solved, 1, stdout)
                 self.assertEqual(searched + unsearched, 4, stdout)
                 self.assertGreaterEqual(unsearched, 1, stdout)
+
+    def test_a_job_keeps_its_lines_when_its_process_group_is_signalled(self):
+        # GNU parallel runs each job in a process group of its own and stops
+        # it with SIGTERM to the group, more than once.
+        self.write("part0001.epd", TACTICS[3] + "\n" + TACTICS[1] + "\n")
+        job = os.path.join(ROOT, "scripts", "lib", "engine_job.sh")
+        cases = [
+            # engine, the lines the stopped part keeps
+            (HEEDING_ENGINE, [JOB_HEADER, JOB_T04, JOB_T02]),
+            (STUBBORN_ENGINE, [JOB_HEADER, JOB_T04]),
+        ]
+        for engine, kept in cases:
+            with self.subTest(kept=len(kept)):
+                run = subprocess.Popen(["bash", job, "epd", self.engine_file("engine", engine),
+                                        "part0001.epd", "30"], cwd=self.dir,
+                                       start_new_session=True, stdout=subprocess.PIPE, text=True)
+                seen = os.path.join(self.dir, "job.*", "seen")
+                while not any('"t04"' in open(f).read() for f in glob.glob(seen)):
+                    time.sleep(0.05)
+                # Within the second the job gives its engine to end.
+                for _ in range(3):
+                    os.killpg(run.pid, signal.SIGTERM)
+                    time.sleep(0.3)
+                # The end of its output: no process of the job holds it.
+                stdout, _ = run.communicate(timeout=30)
+                self.assertEqual(run.returncode, 1)
+                self.assertEqual(stdout, "done\n" * (len(kept) - 1) +
+                                 "stopped: part0001.epd was stopped before its end\n")
+                self.assertEqual(self.read("part0001.epd.ban.partial").splitlines(), kept)
+                self.assertEqual(self.files(), {"Skarvel.rc", "part0001.epd",
+                                                "part0001.epd.ban.partial"})
+                os.remove(os.path.join(self.dir, "part0001.epd.ban.partial"))
 
     def test_book_parts_join_into_the_single_process_upgrade(self):
         with open(os.path.join(ROOT, "book", "skarvel_book.txt")) as f:
