@@ -90,9 +90,14 @@ TEST(GuiSession, TwoEnginesPlayAGameAndQuitCleanly) {
         if (move.empty() &&
             std::regex_search(mover.output(), std::regex("\n(1-0|0-1|1/2-1/2) \\{")))
             break;
-        ASSERT_TRUE(std::regex_match(move, std::regex("[a-h][1-8][a-h][1-8][qrbn]?")))
-            << "ply " << ply << ": \"" << move << "\"\n"
-            << mover.output();
+        if (!std::regex_match(move, std::regex("[a-h][1-8][a-h][1-8][qrbn]?"))) {
+            // Whether the engine ended (and how) or is still at work tells a
+            // crash from a hang; a crash leaves its report on standard error.
+            const std::string state = mover.waitExit(1).describe();
+            FAIL() << "ply " << ply << ": \"" << move << "\" (engine: " << state << ")\n"
+                   << mover.output() << "\n--- standard error:\n"
+                   << mover.errors();
+        }
         (whiteMoves ? whiteClock : blackClock) -= 100;  // roughly what a move costs
         lastMove = move;
     }

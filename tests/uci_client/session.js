@@ -25,6 +25,24 @@ function check(condition, what) {
   if (!condition) throw new Error('check failed: ' + what);
 }
 
+// How the engine ended, should it end before the session does, and what it
+// wrote on standard error: a crash or an early exit is then reported as such
+// instead of as the client's failed write to a closed pipe.
+let engineEnd = null;
+let engineErrors = '';
+function watchEngine(proc) {
+  proc.stderr.setEncoding('utf8');
+  proc.stderr.on('data', d => { engineErrors += d; });
+  proc.on('exit', (code, signal) => {
+    engineEnd = signal ? 'killed by ' + signal : 'exited with status ' + code;
+  });
+  proc.stdin.on('error', e => {
+    console.error('writing to the engine failed: ' + e.message + ' (engine ' +
+                  (engineEnd || 'still running') + ')\n' + engineErrors);
+    process.exit(1);
+  });
+}
+
 async function main() {
   // The engine reads its configuration and book from the working directory.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skarvel-uci-'));
@@ -36,6 +54,7 @@ async function main() {
   const engine = new Engine(enginePath);
   try {
     await engine.init();
+    watchEngine(engine.proc);
     check(engine.id.name === 'Skarvel 2.32b ZK', 'id name: ' + engine.id.name);
     const hash = engine.options.get('Hash');
     check(hash && hash.type === 'spin' && hash.default === 64 && hash.max === 2147, 'Hash option');
@@ -115,6 +134,9 @@ async function main() {
 }
 
 main().catch(e => {
-  console.error(e.message);
+  // The client rejects a wait with the exit code alone when the engine closes.
+  console.error(e instanceof Error ? e.message : 'the engine closed its output');
+  if (engineEnd) console.error('the engine ' + engineEnd + ' before the session ended');
+  if (engineErrors) console.error('engine standard error:\n' + engineErrors);
   process.exit(1);
 });
