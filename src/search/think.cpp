@@ -170,6 +170,12 @@ bool rootSearchSound(const Position& pos) {
 
 namespace {
 
+bool among(const Move* moves, int count, Move m) {
+    for (int i = 0; i < count; ++i)
+        if (moves[i] == m) return true;
+    return false;
+}
+
 // One iteration that searches the best `wanted` root moves one after another,
 // each with a full window over the root moves the better lines left: the
 // line of rank k is the best of what remains once the k - 1 moves above it
@@ -194,11 +200,8 @@ int iterateLines(int depth, Position& pos, int wanted) {
     int done = 0;
     for (int k = 0; k < count; ++k) {
         int kept = 0;
-        for (int i = 0; i < n; ++i) {
-            bool taken = false;
-            for (int j = 0; j < k; ++j) taken |= chosen[j] == ordered[i];
-            if (!taken) rootMoves[kept++] = ordered[i];
-        }
+        for (int i = 0; i < n; ++i)
+            if (!among(chosen, k, ordered[i])) rootMoves[kept++] = ordered[i];
         rootMoves[kept] = 0;
         lineUnderSearch = k;
         startAtRoot();
@@ -233,11 +236,8 @@ int iterateLines(int depth, Position& pos, int wanted) {
     // The lines' moves first by rank, then the others as they stood.
     int placed = 0;
     for (int j = 0; j < done; ++j) rootMoves[placed++] = chosen[rank[j]];
-    for (int i = 0; i < n; ++i) {
-        bool taken = false;
-        for (int j = 0; j < done; ++j) taken |= chosen[j] == ordered[i];
-        if (!taken) rootMoves[placed++] = ordered[i];
-    }
+    for (int i = 0; i < n; ++i)
+        if (!among(chosen, done, ordered[i])) rootMoves[placed++] = ordered[i];
     rootMoves[placed] = 0;
     bestRoot = 0;
     rootLine = lines[rank[0]];
