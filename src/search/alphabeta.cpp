@@ -302,7 +302,10 @@ int alphaBeta(Position& pos, int depth, int alpha, int beta, int nullFlag, PvLin
         }
         Move& m = list[movenum];
         const Move played = m;
-        if (root) rootMoveNumber = movenum;
+        if (root) {
+            rootMoveNumber = movenum;
+            reportRootMove(movenum);
+        }
         makeMove(pos, m);
         expectBucket(pos.hashkey, asked);
         asked = next;

@@ -40,6 +40,7 @@ struct RootReport {
 };
 extern RootReport rootReport;  // the last root improvement, for the EPD runner
 extern int rootMoveNumber;     // index in rootMoves of the root move under search
+extern int selDepth;           // the deepest ply below the root this iteration reached
 extern double searchSeconds;   // elapsed time of the last search, set as it ends
 // The move expected next in the position whose key is hintKey: the predicted
 // reply after the engine's own move, or the best move of an analysis; written
@@ -92,6 +93,8 @@ struct SearchProgress {
     double elapsed;
     uint64_t nodes;
     const PvLine& line;
+    int selDepth = 0;  // the deepest ply the iteration reached, quiescence included
+    int multiPv = 0;   // 1 to N: the line's rank among several best lines; 0: one line only
 };
 
 // Where a search's progress goes: each front end writes it in its own protocol.
@@ -102,6 +105,8 @@ class SearchReporter {
     virtual void rootLine(const SearchProgress& progress) = 0;
     // An iteration has ended (after its line).
     virtual void iterationEnded(const SearchProgress&) {}
+    // The root is about to search its move number (from 1) of this iteration.
+    virtual void rootMove(Move, int, double /*elapsed*/) {}
 };
 
 // The thinking lines of an xboard interface ("# " in front while pondering),
@@ -112,6 +117,8 @@ class ThinkingLines : public SearchReporter {
     void iterationEnded(const SearchProgress& progress) override;
 };
 extern ThinkingLines thinkingLines;  // holds no state: nothing writes it
+
+constexpr int MULTI_PV_MAX = 64;  // the most best lines one search gives
 
 // What a front end asks of one search.
 struct SearchRequest {
@@ -132,6 +139,9 @@ struct SearchRequest {
     // without a capture or a pawn move, counted from lastIrreversible: for a
     // front end whose interface, not the engine, ends the game by the rule.
     bool fiftyMoveRule = false;
+    // The best this many root moves are searched, each with its own line, the
+    // lines reported by rank at the end of every iteration; 1: the best move only.
+    int multiPv = 1;  // 1 to MULTI_PV_MAX
 };
 
 // What one search gives back; it has played nothing on the game.

@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "game/game.h"
+#include "moves/moves.h"
 #include "search/search.h"
 
 // Looks at the input (which also holds the clock) and at the node limit.
@@ -15,12 +16,15 @@ void pollDuringSearch();
 // Counts a move made by the search and polls every pollnodes + 1 moves.
 inline void countNode() {
     ++nodes;
+    if (ply > selDepth) selDepth = ply;
     if ((nodes & uint64_t(uint32_t(pollnodes))) == 0) pollDuringSearch();
 }
 
 // A root move has raised the score: the front end's reporter shows its line,
 // and the line is kept for the result while the search still runs in time.
 void reportRootImprovement(int score, const PvLine& line);
+// The root is about to search rootMoves[index].
+void reportRootMove(int index);
 
 // floor((2^64 - 1) / ttEntries), set with the table: the home slot of a key is
 // found by a multiplication instead of a 64-bit division.

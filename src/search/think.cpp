@@ -17,6 +17,7 @@ int lastScore;
 RootReport rootReport;
 double effectiveBranching;
 int rootMoveNumber;
+int selDepth;
 double searchSeconds;
 Move hintMove;
 uint64_t hintKey;
@@ -29,12 +30,18 @@ constexpr int MAX_ITERATIONS = 60;
 constexpr int BOOK_PLIES = 30;           // the book is asked only this early in a game
 constexpr double UNTIMED_SECONDS = 1e9;  // the clock of a search without a time limit
 constexpr int ROOT_MOVES_CAPACITY = int(sizeof rootMoves / sizeof rootMoves[0]);
+constexpr double CURRMOVE_AFTER_SECONDS = 1.0;  // the root's moves are shown from then on
 
 PvLine rootLine;
 double searchClock = 0;                 // seconds on the clock of this search
 const Move* searchMovesOnly = nullptr;  // the request's, for the root of this search
 uint64_t nodeLimit = 0;                 // the request's, held at every poll
 SearchReporter* reporter = &thinkingLines;
+// Of a search for several best lines: the rank (from 0) of the line under
+// search; the lines below the first report their improvements only by rank,
+// at the iteration's end.
+int lineUnderSearch = 0;
+bool severalLines = false;
 
 // Whether the front end's list of the only moves to search holds m.
 bool amongSearchMoves(Move m) {
@@ -88,8 +95,13 @@ bool mateWithinReach(int score) {
 
 }  // namespace
 
+namespace {
+bool rootSearchSound(const Position& pos);
+}
+
 int iterate(int depth, Position& pos, PvLine& line) {
     startAtRoot();
+    selDepth = 0;
     int alpha, beta;
     if (depth == 1) {
         bestRoot = 0;
@@ -122,6 +134,20 @@ int iterate(int depth, Position& pos, PvLine& line) {
                       INFINITE_SCORE, 0, line);
     }
 
+    if (!rootSearchSound(pos)) return 0;
+
+    // A search given up for a changed game shows nothing more of its moves.
+    if (!searchAbandoned)
+        reporter->rootLine(
+            {rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line, selDepth});
+    return lastScore;
+}
+
+namespace {
+
+// After a root search that ran to its end: false (with the trace on the
+// console) when it has left the game's board changed or raised an error.
+bool rootSearchSound(const Position& pos) {
     if (endSearch == SEARCH_RUNS && inPonder == 0) {
         if (!compareBoards(pos, mainBoard))
             logPrintf(LOG_CONSOLE, "Problem: Search has corrupted mainBoard\n");
@@ -134,15 +160,99 @@ int iterate(int depth, Position& pos, PvLine& line) {
             writeFen(fen, pos);
             logPrintf(LOG_CONSOLE, "FEN: %s\n", fen);
             inSearch = 0;
-            return 0;
+            return false;
         }
     }
+    return true;
+}
 
-    // A search given up for a changed game shows nothing more of its moves.
+}  // namespace
+
+namespace {
+
+bool among(const Move* moves, int count, Move m) {
+    for (int i = 0; i < count; ++i)
+        if (moves[i] == m) return true;
+    return false;
+}
+
+// One iteration that searches the best `wanted` root moves one after another,
+// each with a full window over the root moves the better lines left: the
+// line of rank k is the best of what remains once the k - 1 moves above it
+// are taken away. The lines of the iteration are reported by rank when they
+// are all searched (those done, when the search stops within it), and the
+// root moves start the next iteration in their order. Returns the first
+// line's score.
+int iterateLines(int depth, Position& pos, int wanted) {
+    static Move ordered[ROOT_MOVES_CAPACITY];
+    static PvLine lines[MULTI_PV_MAX];
+    int score[MULTI_PV_MAX];
+    int reached[MULTI_PV_MAX];
+    Move chosen[MULTI_PV_MAX];
+    int n = 0;
+    while (rootMoves[n]) {
+        ordered[n] = rootMoves[n];
+        ++n;
+    }
+    const int count = wanted < n ? wanted : n;
+    if (depth == 1) nodes = 0;
+    rootDepth = depth * PLY;
+    int done = 0;
+    for (int k = 0; k < count; ++k) {
+        int kept = 0;
+        for (int i = 0; i < n; ++i)
+            if (!among(chosen, k, ordered[i])) rootMoves[kept++] = ordered[i];
+        rootMoves[kept] = 0;
+        lineUnderSearch = k;
+        startAtRoot();
+        selDepth = 0;
+        bestRoot = 0;
+        killerPly = 0;
+        // The first line goes on from the last iteration's, as a single line does.
+        PvLine& line = k == 0 ? rootLine : lines[k];
+        if (k > 0) line.count = 0;
+        const int value = alphaBeta(pos, rootDepth, -INFINITE_SCORE, INFINITE_SCORE, 0, line);
+        if (k == 0) lastScore = value;
+        lineUnderSearch = 0;
+        if (!rootSearchSound(pos)) return 0;
+        if (endSearch != SEARCH_RUNS) break;
+        if (k == 0) lines[0] = rootLine;
+        score[k] = value;
+        reached[k] = selDepth;
+        chosen[k] = rootMoves[bestRoot];
+        done = k + 1;
+    }
+    if (done == 0) return lastScore;  // stopped within the first line: as a single line
+
+    // A line searched later may score above one before it (the table holds
+    // what the earlier lines found, with other windows): the lines are ranked
+    // by score, ties in the order found.
+    int rank[MULTI_PV_MAX];
+    for (int j = 0; j < done; ++j) {
+        int at = j;
+        for (; at > 0 && score[rank[at - 1]] < score[j]; --at) rank[at] = rank[at - 1];
+        rank[at] = j;
+    }
+    // The lines' moves first by rank, then the others as they stood.
+    int placed = 0;
+    for (int j = 0; j < done; ++j) rootMoves[placed++] = chosen[rank[j]];
+    for (int i = 0; i < n; ++i)
+        if (!among(chosen, done, ordered[i])) rootMoves[placed++] = ordered[i];
+    rootMoves[placed] = 0;
+    bestRoot = 0;
+    rootLine = lines[rank[0]];
+    lastScore = bestScore = score[rank[0]];
+    const double elapsed = elapsedSince(startTime);
+    if (endSearch < STOP_NOW && elapsed <= searchClock)
+        rootReport = {rootLine, elapsed, nodes, depth};
     if (!searchAbandoned)
-        reporter->rootLine({rootDepth / PLY, lastScore, elapsedSince(startTime), nodes, line});
+        for (int j = 0; j < done; ++j)
+            reporter->rootLine(
+                {depth, score[rank[j]], elapsed, nodes, lines[rank[j]], reached[rank[j]], j + 1});
     return lastScore;
 }
+
+}  // namespace
 
 void predictMove(Position& pos) {
     const int n = generateRootMoves(pos);
@@ -164,13 +274,20 @@ void pollDuringSearch() {
 
 void reportRootImprovement(int score, const PvLine& line) {
     const double elapsed = elapsedSince(startTime);
-    reporter->rootLine({rootDepth / PLY, score, elapsed, nodes, line});
+    if (lineUnderSearch > 0) return;
+    if (!severalLines) reporter->rootLine({rootDepth / PLY, score, elapsed, nodes, line, selDepth});
     if (endSearch < STOP_NOW && elapsed <= searchClock) {
         rootReport.line = line;
         rootReport.elapsed = elapsed;
         rootReport.nodes = nodes;
         rootReport.depth = rootDepth / PLY;
     }
+}
+
+void reportRootMove(int index) {
+    const double elapsed = elapsedSince(startTime);
+    if (elapsed >= CURRMOVE_AFTER_SECONDS)
+        reporter->rootMove(rootMoves[index], lineUnderSearch + index + 1, elapsed);
 }
 
 SearchRequest gameSearchRequest(int mode) {
@@ -194,12 +311,16 @@ SearchResult search(const SearchRequest& request) {
             searchMovesOnly = nullptr;
             nodeLimit = 0;
             fiftyMoveStart = NO_FIFTY_MOVE_RULE;
+            severalLines = false;
+            lineUnderSearch = 0;
         }
     } scope(mode);
     reporter = request.reporter ? request.reporter : &thinkingLines;
     searchMovesOnly = request.searchMoves;
     fiftyMoveStart = request.fiftyMoveRule ? lastIrreversible : NO_FIFTY_MOVE_RULE;
     nodeLimit = request.nodeLimit;
+    const int wantedLines = mode == THINK_PONDER ? 1 : request.multiPv;
+    severalLines = wantedLines > 1;
     searchClock = request.clock.timed ? request.clock.remaining : UNTIMED_SECONDS;
     clearGenerationCount();
     SearchResult result;
@@ -246,7 +367,8 @@ SearchResult search(const SearchRequest& request) {
     rootLine.moves[0] = 0;
     for (int i = 1; i <= limit; ++i) {
         inSearch = i;
-        score = iterate(i, searchCopy, rootLine);
+        score = severalLines ? iterateLines(i, searchCopy, wantedLines)
+                             : iterate(i, searchCopy, rootLine);
         elapsed = elapsedSince(startTime);
         if (!searchAbandoned)
             reporter->iterationEnded({rootDepth / PLY, score, elapsed, nodes, rootLine});

@@ -1,7 +1,8 @@
 // The UCI front end end to end: the handshake and its options, positions and
 // moves in long algebraic notation, the kinds of go and their single
-// bestmove, the answers to malformed lines, and a fixed-depth search that is
-// the xboard side's sd search node for node in both builds.
+// bestmove, the answers to malformed lines, a fixed-depth search that is
+// the xboard side's sd search node for node in both builds, several ranked
+// lines and the fields of the info lines.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -93,7 +94,8 @@ TEST(Uci, HandshakeNamesTheEngineAndTheOptionsWithTheConfigurationsDefaults) {
           "option name Clear Hash type button\n", "option name Ponder type check default false\n",
           "option name OwnBook type check default false\n",
           "option name BookFile type string default off\n",
-          "option name Move Overhead type spin default 0 min 0 max 5000\n"})
+          "option name Move Overhead type spin default 0 min 0 max 5000\n",
+          "option name MultiPV type spin default 1 min 1 max 64\n"})
         EXPECT_NE(out.find(option, id), std::string::npos) << option << out;
     engine.send("isready");
     EXPECT_TRUE(engine.waitFor("readyok\n")) << engine.output();
@@ -554,4 +556,135 @@ TEST(Uci, GoMateEndsWithTheMateOrAnotherLimit) {
     EXPECT_EQ(runSession(engine, steps, 30), "");
     EXPECT_EQ(engine.output().find("not supported"), std::string::npos) << engine.output();
     quitEngineCleanly(engine);
+}
+
+namespace {
+
+// The info lines of one iteration's ranked lines: multipv rank, then the
+// line's first move, in the order they came.
+struct RankedLine {
+    int depth;
+    int rank;
+    std::string first;
+};
+std::vector<RankedLine> rankedLines(const std::string& out) {
+    const std::regex info("info depth (\\d+) multipv (\\d+) score [^\\n]* pv (\\S+)");
+    std::vector<RankedLine> lines;
+    for (std::sregex_iterator it(out.begin(), out.end(), info), end; it != end; ++it)
+        lines.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), (*it)[3].str()});
+    return lines;
+}
+
+}  // namespace
+
+// With MultiPV N every iteration ends with N lines ranked 1 to N, each of
+// its own first move, or one for each move when the position has fewer; the
+// answer is the first line's move. Back at 1 the search is the single-line
+// one again, node for node the xboard side's sd search.
+TEST(Uci, MultiPvRanksTheBestLinesOfEachIteration) {
+    const char* own = std::getenv("SKARVEL_ENGINE");
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        const char* fen;
+        int lines;  // MultiPV
+        int depth;
+        size_t expected;  // lines per iteration
+    } cases[] = {
+        {MIDDLE_GAME, 3, 5, 3},
+        {"7k/8/8/8/8/8/8/K6R b - -", 8, 4, 2},  // in check: Kg8 and Kg7 only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EngineProcess engine(RC);
+        startUci(engine);
+        engine.send("setoption name MultiPV value " + std::to_string(c.lines));
+        engine.send(std::string("position fen ") + c.fen + " 0 1");
+        engine.send("go depth " + std::to_string(c.depth));
+        ASSERT_TRUE(engine.waitFor("bestmove ", 60)) << engine.output();
+        const std::string out = engine.output();
+        const std::vector<RankedLine> lines = rankedLines(out);
+        ASSERT_EQ(lines.size(), c.expected * size_t(c.depth)) << out;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const RankedLine& line = lines[i];
+            const size_t iteration = i / c.expected, rank = i % c.expected;
+            EXPECT_EQ(line.depth, int(iteration) + 1) << out;
+            EXPECT_EQ(line.rank, int(rank) + 1) << out;
+            for (size_t above = i - rank; above < i; ++above)
+                EXPECT_NE(lines[above].first, line.first) << out;
+        }
+        const std::regex answer("\\nbestmove (\\S+)");
+        std::smatch best;
+        ASSERT_TRUE(std::regex_search(out, best, answer)) << out;
+        EXPECT_EQ(best[1].str(), lines[lines.size() - c.expected].first) << out;
+        EXPECT_EQ(countOf(out, "info depth "), lines.size()) << out;
+
+        if (c.fen == MIDDLE_GAME) {
+            engine.send("setoption name MultiPV value 1");
+            engine.send("ucinewgame");
+            engine.send(std::string("position fen ") + MIDDLE_GAME + " 0 1");
+            engine.send("go depth 6");
+            ASSERT_TRUE(engine.waitFor("bestmove ", 60)) << engine.output();
+            const std::string single = engine.output().substr(out.size());
+            EXPECT_EQ(countOf(single, "multipv"), 0u) << single;
+            EXPECT_EQ(nodesPerIteration(single, true), xboardDepthSearch(own));
+        }
+        quitEngineCleanly(engine);
+    }
+}
+
+// A MultiPV out of range or not a number is refused with its reason, and
+// the lines stay as many as before.
+TEST(Uci, ABadMultiPvKeepsTheOldValue) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    std::vector<SessionStep> steps = {{"setoption name MultiPV value 2", ""}};
+    for (const char* bad : {"0", "-1", "999", "three", "2.5"})
+        steps.push_back(
+            {std::string("setoption name MultiPV value ") + bad,
+             std::string("info string MultiPV must be 1 to 64, not '") + bad + "'; it stays 2\n"});
+    steps.push_back({"position startpos", ""});
+    steps.push_back({"go depth 2", "bestmove "});
+    EXPECT_EQ(runSession(engine, steps, 30), "");
+    const std::string out = engine.output();
+    EXPECT_EQ(countOf(out, " multipv 2 "), 2u) << out;
+    EXPECT_EQ(countOf(out, " multipv 3 "), 0u) << out;
+    quitEngineCleanly(engine);
+}
+
+// Every line tells how deep the iteration reached, quiescence included; once
+// the search has run a second, the root names each move as it starts it, by
+// its place in the iteration's order.
+TEST(Uci, InfoLinesCarrySeldepthAndTheRootsMovesAfterTheFirstSecond) {
+    EngineProcess engine(RC);
+    startUci(engine);
+    engine.send("position startpos");
+    engine.send("go infinite");
+    ASSERT_TRUE(engine.waitFor("info currmove ", 60)) << engine.output();
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitFor("bestmove ", 30)) << engine.output();
+    quitEngineCleanly(engine);
+    const std::string out = engine.output();
+
+    const std::regex line(
+        "info depth \\d+ score \\S+ -?\\d+ nodes \\d+ nps \\d+ time (\\d+) "
+        "seldepth (\\d+) hashfull \\d+ pv ");
+    const size_t firstCurrmove = out.find("info currmove ");
+    int searchLines = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
+        ++searchLines;
+        EXPECT_GE(std::stoi((*it)[2]), 1) << out;
+        if (size_t(it->position()) > firstCurrmove) {
+            EXPECT_GE(std::stoi((*it)[1]), 1000) << out;
+        }
+    }
+    EXPECT_EQ(searchLines, int(countOf(out, "info depth "))) << out;
+
+    const std::regex currmove("info currmove ([a-h][1-8][a-h][1-8]) currmovenumber (\\d+)\\n");
+    int announced = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), currmove), end; it != end; ++it) {
+        ++announced;
+        const int number = std::stoi((*it)[2]);
+        EXPECT_TRUE(number >= 1 && number <= 20) << out;
+    }
+    EXPECT_EQ(announced, int(countOf(out, "info currmove "))) << out;
 }

@@ -1,6 +1,6 @@
 // A real UCI client library drives the engine: the handshake and its options,
 // a game of thirty moves a side under a clock, one at 2 s and 0.5 s a move,
-// a fixed-depth search, and an analysis ended by stop.
+// a fixed-depth search, several ranked lines, and an analysis ended by stop.
 //
 //   node session.js ENGINE SOURCE_DIR
 // Exits 0 on success, 1 on a failed check, 77 when the client library is not
@@ -114,6 +114,24 @@ async function main() {
     const last = deep.info.filter(i => i.depth !== undefined).pop();
     check(last.depth === 5 && last.score && last.pv, 'depth 5 info line');
     check(MOVE.test(deep.bestmove), 'depth search bestmove');
+    check(last.seldepth >= 1 && last.time !== undefined && last.nps !== undefined,
+          'seldepth, time and nps on the depth 5 line');
+
+    // Three ranked lines an iteration, each of its own first move; the answer
+    // is the first line's move. Back at one line, no rank is shown.
+    check(engine.options.get('MultiPV').default === 1 && engine.options.get('MultiPV').max >= 8,
+          'MultiPV option');
+    await engine.setoption('MultiPV', 3);
+    const ranked = await engine.go({ depth: 4 });
+    const lines = ranked.info.filter(i => i.depth === 4 && i.multipv !== undefined);
+    check(lines.map(l => l.multipv).join() === '1,2,3', 'ranks at depth 4: ' +
+          lines.map(l => l.multipv).join());
+    const firsts = lines.map(l => l.pv.split(' ')[0]);
+    check(new Set(firsts).size === 3, 'first moves of the lines: ' + firsts.join());
+    check(firsts[0] === ranked.bestmove, 'bestmove ' + ranked.bestmove + ' is line 1');
+    await engine.setoption('MultiPV', 1);
+    const single = await engine.go({ depth: 4 });
+    check(single.info.every(i => i.multipv === undefined), 'no multipv at MultiPV 1');
 
     await engine.position('r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3');
     const seen = [];

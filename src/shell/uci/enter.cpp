@@ -20,6 +20,7 @@ void sendIdentification() {
     uciSend("option name BookFile type string default %s", rcBookName[0] ? rcBookName : "<empty>");
     uciSend("option name Move Overhead type spin default %d min 0 max %d", moveOverheadMs,
             MOVE_OVERHEAD_MAX_MS);
+    uciSend("option name MultiPV type spin default %d min 1 max %d", multiPvLines, MULTI_PV_MAX);
     uciSend("uciok");
 }
 

@@ -33,14 +33,20 @@ bool pondering = false;      // a go ponder not yet hit
 bool stopRequested = false;  // stop, or a new position, ends the go
 Move searchMoves[256];       // the go's searchmoves, 0-terminated
 
-// The search's lines as info lines; the first move of the last one is kept.
+// The search's lines as info lines (the first move of the last best line is
+// kept), and the root's moves as they are searched.
 // A go mate N ends the search with the first iteration that mates in N moves
 // or fewer.
 class InfoLines : public SearchReporter {
    public:
     void rootLine(const SearchProgress& p) override {
-        sendInfoLine(p.depth, p.score, p.elapsed, p.nodes, p.line);
-        lastFirst = p.line.count > 0 ? p.line.moves[0] : 0;
+        sendInfoLine(p.depth, p.score, p.elapsed, p.nodes, p.line, p.selDepth, p.multiPv);
+        if (p.multiPv <= 1) lastFirst = p.line.count > 0 ? p.line.moves[0] : 0;
+    }
+    void rootMove(Move m, int number, double) override {
+        char text[6];
+        moveToText(text, m);
+        uciSend("info currmove %s currmovenumber %d", text, number);
     }
     void iterationEnded(const SearchProgress& p) override {
         if (mateLimit > 0 && p.score > MATE_BOUND && mateInMoves(p.score) <= mateLimit)
@@ -148,6 +154,7 @@ SearchRequest searchRequest(const GoCommand& r, bool ponderSearch) {
     // move would answer with nothing; a restricted root is no book position.
     if (ownBook && searchMoves[0] == 0 && !r.infinite) request.bookMove = probeBook;
     request.reporter = &infoLines;
+    request.multiPv = multiPvLines;
     // The interface ends the game by the fifty-move rule; the search must
     // see it coming.
     request.fiftyMoveRule = true;

@@ -1,5 +1,5 @@
-// setoption: the table size, its clearing, the book, the ponder flag and the
-// time kept back for the interface.
+// setoption: the table size, its clearing, the book, the ponder flag, the
+// time kept back for the interface and the number of best lines.
 #include <cctype>
 #include <cstring>
 
@@ -11,6 +11,7 @@
 bool ownBook = false;
 bool ponderOption = false;
 int moveOverheadMs = MOVE_OVERHEAD_DEFAULT_MS;
+int multiPvLines = 1;
 
 namespace {
 
@@ -117,6 +118,8 @@ void setOption(const std::string& line) {
         setBookFile(value);
     } else if (sameName(name, "Move Overhead")) {
         setSpin("Move Overhead", value, 0, MOVE_OVERHEAD_MAX_MS, &moveOverheadMs);
+    } else if (sameName(name, "MultiPV")) {
+        setSpin("MultiPV", value, 1, MULTI_PV_MAX, &multiPvLines);
     } else {
         uciInfo("unknown option '%s'", name.c_str());
     }

@@ -62,7 +62,8 @@ void uciInfo(const char* format, ...) {
     va_end(args);
 }
 
-void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line) {
+void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, const PvLine& line,
+                  int deepestPly, int multiPv) {
     char scoreText[32];
     if (score > MATE_BOUND || score < -MATE_BOUND) {
         snprintf(scoreText, sizeof scoreText, "mate %d", mateInMoves(score));
@@ -78,8 +79,12 @@ void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount, cons
         pv += ' ';
         pv += move;
     }
-    uciSend("info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64
-            " hashfull %d%s%s",
-            depth, scoreText, nodeCount, nps, millis, tableUsePerMille(), pv.empty() ? "" : " pv",
-            pv.c_str());
+    char rank[24] = "";
+    if (multiPv > 0) snprintf(rank, sizeof rank, " multipv %d", multiPv);
+    char reached[24] = "";
+    if (deepestPly > 0) snprintf(reached, sizeof reached, " seldepth %d", deepestPly);
+    uciSend("info depth %d%s score %s nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64
+            "%s hashfull %d%s%s",
+            depth, rank, scoreText, nodeCount, nps, millis, reached, tableUsePerMille(),
+            pv.empty() ? "" : " pv", pv.c_str());
 }

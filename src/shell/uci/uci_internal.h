@@ -20,9 +20,10 @@ void uciInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // interface sees each of their lines as an info string.
 void echoConsoleText(const char* text, size_t length);
 extern bool uciDebug;
-// An "info depth ..." line of the search.
+// An "info depth ..." line of the search; the seldepth field is left out when
+// deepestPly is 0, the multipv field when multiPv is 0.
 void sendInfoLine(int depth, int score, double elapsed, uint64_t nodeCount,
-                  const struct PvLine& line);
+                  const struct PvLine& line, int deepestPly = 0, int multiPv = 0);
 // The N of "score mate N" for a mate score: the moves of the side to move to
 // its mate (N > 0, at most that many against any defence) or to being mated
 // (N < 0).
@@ -38,7 +39,8 @@ extern bool ponderOption;
 constexpr int MOVE_OVERHEAD_DEFAULT_MS = 0;
 constexpr int MOVE_OVERHEAD_MAX_MS = 5000;
 extern int moveOverheadMs;
-int hashMegabytes();  // the size of the table now
+extern int multiPvLines;  // the best lines each search gives (MultiPV), 1 to MULTI_PV_MAX
+int hashMegabytes();      // the size of the table now
 void setOption(const std::string& line);
 
 // ---- The position ----
